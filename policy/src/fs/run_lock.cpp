@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 namespace devctl {
@@ -17,47 +18,65 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }
 
 // Whether path names the file st describes, itself and not through a link.
-bool still_named(const std::string& path, const struct stat& st) {
-    struct stat named {};
+bool still_named(const std::string& path, const struct stat& st, struct stat& named) {
     return ::lstat(path.c_str(), &named) == 0 && same_file(named, st);
 }
 
+// Nothing for group or others: a file this tool made is so from its first
+// moment, whatever the umask, and never taken for a loose one.
 bool root_only(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600;
+    return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-enum class Opened { Ready, StartOver, Unusable };
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
+}
+
+// No /run, or a read-only one: no run anywhere could lock.
+bool nowhere_to_lock(int error) { return error == ENOENT || error == EROFS; }
+
+enum class Opened { Ready, StartOver, NoLock };
 
 // Opened without following a link and without blocking (a FIFO in its place
 // would otherwise wait for a writer). A new file is made 0600 whatever the
-// umask. One that is not root-only is removed, so that the lock is taken on
-// a fresh file: a descriptor someone opened while it was loose would still
-// reach the old one.
-Opened open_lock_file(const std::string& path, UniqueFd& fd, struct stat& st) {
+// umask.
+Result<Opened> open_lock_file(const std::string& path, UniqueFd& fd, struct stat& st) {
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     fd = UniqueFd(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
     const bool created = static_cast<bool>(fd);
     if (!created) {
-        if (errno != EEXIST) return Opened::Unusable;
+        const int create_error = errno;
+        if (nowhere_to_lock(create_error)) return Opened::NoLock;
+        if (create_error != EEXIST) return fail(system_error(create_error));
         fd = UniqueFd(::open(path.c_str(), kFlags));
-        if (!fd) return errno == ENOENT ? Opened::StartOver : Opened::Unusable;
+        if (!fd) {
+            const int open_error = errno;
+            // Removed since: by the run that held it, to make it afresh.
+            if (open_error == ENOENT) return Opened::StartOver;
+            return fail(system_error(open_error));
+        }
     }
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Opened::Unusable;
-    if (created) return ::fchmod(fd.get(), 0600) == 0 ? Opened::Ready : Opened::Unusable;
-    if (root_only(st)) return Opened::Ready;
-    // Only while the path still names it: another run may have put a fresh
-    // one there meanwhile.
-    if (still_named(path, st) && ::unlink(path.c_str()) != 0) return Opened::Unusable;
-    return Opened::StartOver;
+    if (::fstat(fd.get(), &st) != 0) return fail(system_error(errno));
+    if (!S_ISREG(st.st_mode)) {
+        return fail(make_error(std::string("is ") + kind_of(st.st_mode) + ", not a regular file"));
+    }
+    if (created && ::fchmod(fd.get(), 0600) != 0) return fail(system_error(errno));
+    return Opened::Ready;
 }
 
-enum class Attempt { Locked, Busy, Unlockable };
+enum class Attempt { Locked, Busy };
 
-Attempt try_lock(int fd) {
+Result<Attempt> try_lock(int fd) {
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Attempt::Locked;
-        if (errno == EWOULDBLOCK) return Attempt::Busy;
-        if (errno != EINTR) return Attempt::Unlockable;
+        const int error = errno;
+        if (error == EWOULDBLOCK) return Attempt::Busy;
+        if (error != EINTR) return fail(system_error(error));
     }
 }
 
@@ -83,23 +102,39 @@ Result<RunLock> RunLock::take(const std::string& path, const RunLockWait& wait) 
         return true;
     };
     const auto timed_out = [&path] { return fail(make_error("timed out waiting for " + path)); };
+    const auto cannot_lock = [&path](ChainedError cause) {
+        return fail(with_context(std::move(cause), "failed to lock " + path));
+    };
     RunLock lock;
     for (;;) {
         UniqueFd fd;
         struct stat st {};
-        const Opened opened = open_lock_file(path, fd, st);
-        if (opened == Opened::Unusable) return lock;
-        if (opened == Opened::Ready) {
-            Attempt attempt;
-            while ((attempt = try_lock(fd.get())) == Attempt::Busy) {
+        const Result<Opened> opened = open_lock_file(path, fd, st);
+        if (!opened) return cannot_lock(opened.error());
+        if (*opened == Opened::NoLock) return lock;
+        if (*opened == Opened::Ready) {
+            Result<Attempt> attempt;
+            while ((attempt = try_lock(fd.get())) && *attempt == Attempt::Busy) {
                 if (!wait_more()) return timed_out();
             }
-            if (attempt == Attempt::Unlockable) return lock;
+            if (!attempt) return cannot_lock(attempt.error());
             // A lock on a file removed meanwhile keeps no one out: start over.
-            if (still_named(path, st)) {
-                lock.fd_ = std::move(fd);
-                ++locks_held;
-                return lock;
+            struct stat named {};
+            if (still_named(path, st, named)) {
+                if (root_only(named)) {
+                    lock.fd_ = std::move(fd);
+                    ++locks_held;
+                    return lock;
+                }
+                // Loose: whoever opened it meanwhile still reaches it, so it
+                // is made afresh. Removed only by its holder, so a fresh file
+                // another run has just made and locked never goes with it;
+                // runs waiting on this one find it gone and start over too.
+                if (::unlink(path.c_str()) != 0) {
+                    const int error = errno;
+                    if (error == EROFS) return lock;
+                    if (error != ENOENT) return cannot_lock(system_error(error));
+                }
             }
         }
         fd.reset();

@@ -41,6 +41,11 @@ RunLock take(const std::string& path, const RunLockWait& wait = {}) {
     return std::move(*lock);
 }
 
+// A wait that gives up soon, with no notice to give.
+RunLockWait within(std::chrono::milliseconds limit) {
+    return {.notice_after = limit, .give_up_after = limit, .on_long_wait = {}};
+}
+
 struct stat stat_of(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
@@ -103,22 +108,65 @@ TEST(RunLock, TakesAnExistingLooseFileBack) {
     EXPECT_FALSE(lock_elsewhere(path));
 }
 
-// No directory for it, or something other than a plain file in its place:
-// the run goes on unlocked, and a link's target is left alone.
-TEST(RunLock, GoesOnWithoutALockWhereTheFileCannotBeHad) {
+// Only a missing directory means no lock: no run anywhere could lock there.
+// Something other than a plain file in the file's place fails the run,
+// saying what it is, and a link's target is left alone.
+TEST(RunLock, FailsWhereTheFileCannotBeHad) {
     TempDir dir;
+    const RunLock unlocked = take(dir / "missing/tool.lock");
+    EXPECT_FALSE(unlocked.held());
+    EXPECT_FALSE(run_lock_held());
+    EXPECT_FALSE(stdfs::exists(dir / "missing"));
+
     const std::string outside = dir / "outside";
     UniqueFd(::open(outside.c_str(), O_WRONLY | O_CREAT, 0644));
     ASSERT_EQ(::chmod(outside.c_str(), 0644), 0);
     stdfs::create_symlink(outside, dir / "link.lock");
     ASSERT_EQ(::mkfifo((dir / "fifo.lock").c_str(), 0600), 0);
-    for (const std::string& path : {dir / "missing/tool.lock", dir / "link.lock", dir / "fifo.lock"}) {
-        const RunLock lock = take(path);
-        EXPECT_FALSE(lock.held()) << path;
+    stdfs::create_directory(dir / "dir.lock");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "link.lock", "Too many levels of symbolic links (os error 40)"},
+        {dir / "fifo.lock", "is a FIFO, not a regular file"},
+        {dir / "dir.lock", "is a directory, not a regular file"},
+    };
+    for (const auto& [path, cause] : cases) {
+        auto lock = RunLock::take(path, within(1s));
+        ASSERT_FALSE(lock) << path;
+        EXPECT_EQ(lock.error().messages, (std::vector<std::string>{"failed to lock " + path, cause}));
         EXPECT_FALSE(run_lock_held()) << path;
     }
     EXPECT_EQ(stat_of(outside).st_mode & 07777, 0644u);
-    EXPECT_FALSE(stdfs::exists(dir / "missing"));
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"outside", "link.lock", "fifo.lock", "dir.lock"}));
+}
+
+// Held by someone, the file is waited for whatever its mode, and stays.
+// Once let go, a loose one (0644) is made afresh; one that grants nothing
+// to others (0400, as a run's own new file is under umask 0277 before it is
+// made 0600) is taken as it is.
+TEST(RunLock, AHeldFileIsWaitedForNotRemoved) {
+    for (const mode_t mode : {0644, 0400}) {
+        TempDir dir;
+        const std::string path = dir / "tool.lock";
+        UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT, 0600));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const UniqueFd other = lock_elsewhere(path);
+        ASSERT_TRUE(other);
+        const ino_t held = stat_of(path).st_ino;
+        auto waited = RunLock::take(path, within(200ms));
+        ASSERT_FALSE(waited) << std::oct << mode;
+        EXPECT_EQ(chain_form(waited.error()), "timed out waiting for " + path);
+        EXPECT_EQ(stat_of(path).st_ino, held) << std::oct << mode;
+
+        // Let go but kept open, so that a fresh file cannot reuse its inode.
+        ASSERT_EQ(::flock(other.get(), LOCK_UN), 0);
+        const RunLock lock = take(path);
+        EXPECT_TRUE(lock.held());
+        const struct stat st = stat_of(path);
+        EXPECT_EQ(st.st_ino != held, mode == 0644) << std::oct << mode;
+        EXPECT_EQ(st.st_mode & 07777, mode == 0644 ? 0600u : 0400u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_FALSE(lock_elsewhere(path));
+    }
 }
 
 TEST(RunLock, WaitsForARunThatLetsGo) {

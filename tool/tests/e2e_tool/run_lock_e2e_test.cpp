@@ -1,5 +1,6 @@
-// The run lock: no other user can hold it, and a writing command's wait for
-// it has an end (sync and merge waiting: with their own tests).
+// The run lock: no other user can hold it, a writing command's wait for it
+// has an end (sync and merge waiting: with their own tests), and a lock that
+// cannot be had fails the run.
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +96,24 @@ TEST_F(RunLockE2eTest, AnEarlierOpenerOfALooseFileCannotHoldIt) {
     EXPECT_EQ(file_owner(kRunLockFile), 0u);
     opener.go();
     EXPECT_EQ(opener.wait(), 0);
+}
+
+// A link in the lock file's place (here to the configuration itself): the
+// run fails before it reads anything, says what is in the way, and follows
+// nothing.
+TEST_F(RunLockE2eTest, ALinkInItsPlaceFailsTheRun) {
+    write_test_file(kConfig, kFlagsFalse);
+    ASSERT_EQ(::symlink(kConfig.c_str(), kRunLockFile.c_str()), 0);
+    const ToolRun set = run_logged({"config", "set", "--initialized", "true"}, RunAs::Root, 1);
+    const std::string cause = "Too many levels of symbolic links (os error 40)";
+    EXPECT_EQ(set.result.status, 1);
+    EXPECT_EQ(set.result.out, "");
+    EXPECT_EQ(set.result.err, "failed to lock " + kRunLockFile + ": " + cause + "\n");
+    ASSERT_EQ(set.log.size(), 1u);
+    EXPECT_EQ(set.log[0].priority, kError);
+    EXPECT_EQ(set.log[0].text, "failed to run command: failed to lock " + kRunLockFile + "\n\nCaused by:\n    " + cause);
+    EXPECT_EQ(read_test_file(kConfig), kFlagsFalse);
+    EXPECT_EQ(file_mode(kConfig), 0644u);
 }
 
 // config get reads without the lock; a writer gives up after a minute with
