@@ -40,24 +40,26 @@ const char* kind_of(mode_t mode) {
 // No /run, or a read-only one: no run anywhere could lock.
 bool nowhere_to_lock(int error) { return error == ENOENT || error == EROFS; }
 
-enum class Opened { Ready, StartOver, NoLock };
+// What one turn of the wait found: go on with this file, start over, or go
+// on without a lock.
+enum class Step { Ready, StartOver, NoLock };
 
 // Opened without following a link and without blocking (a FIFO in its place
 // would otherwise wait for a writer). A new file is made 0600 whatever the
 // umask.
-Result<Opened> open_lock_file(const std::string& path, UniqueFd& fd, struct stat& st) {
+Result<Step> open_lock_file(const std::string& path, UniqueFd& fd, struct stat& st) {
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     fd = UniqueFd(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
     const bool created = static_cast<bool>(fd);
     if (!created) {
         const int create_error = errno;
-        if (nowhere_to_lock(create_error)) return Opened::NoLock;
+        if (nowhere_to_lock(create_error)) return Step::NoLock;
         if (create_error != EEXIST) return fail(system_error(create_error));
         fd = UniqueFd(::open(path.c_str(), kFlags));
         if (!fd) {
             const int open_error = errno;
             // Removed since: by the run that held it, to make it afresh.
-            if (open_error == ENOENT) return Opened::StartOver;
+            if (open_error == ENOENT) return Step::StartOver;
             return fail(system_error(open_error));
         }
     }
@@ -66,7 +68,7 @@ Result<Opened> open_lock_file(const std::string& path, UniqueFd& fd, struct stat
         return fail(make_error(std::string("is ") + kind_of(st.st_mode) + ", not a regular file"));
     }
     if (created && ::fchmod(fd.get(), 0600) != 0) return fail(system_error(errno));
-    return Opened::Ready;
+    return Step::Ready;
 }
 
 enum class Attempt { Locked, Busy };
@@ -78,6 +80,23 @@ Result<Attempt> try_lock(int fd) {
         if (error == EWOULDBLOCK) return Attempt::Busy;
         if (error != EINTR) return fail(system_error(error));
     }
+}
+
+// With flock had on the file opened as st: Ready when it is the lock to
+// keep. A lock on a file removed meanwhile keeps no one out.
+Result<Step> keep_or_remove(const std::string& path, const struct stat& st) {
+    struct stat named {};
+    if (!still_named(path, st, named)) return Step::StartOver;
+    if (root_only(named)) return Step::Ready;
+    // Loose: whoever opened it meanwhile still reaches it, so it is made
+    // afresh. Removed only by its holder, so a fresh file another run has
+    // just made and locked never goes with it; runs waiting on this one find
+    // it gone and start over too.
+    if (::unlink(path.c_str()) == 0) return Step::StartOver;
+    const int error = errno;
+    if (error == ENOENT) return Step::StartOver;
+    if (error == EROFS) return Step::NoLock;
+    return fail(system_error(error));
 }
 
 }  // namespace
@@ -109,32 +128,22 @@ Result<RunLock> RunLock::take(const std::string& path, const RunLockWait& wait) 
     for (;;) {
         UniqueFd fd;
         struct stat st {};
-        const Result<Opened> opened = open_lock_file(path, fd, st);
+        const Result<Step> opened = open_lock_file(path, fd, st);
         if (!opened) return cannot_lock(opened.error());
-        if (*opened == Opened::NoLock) return lock;
-        if (*opened == Opened::Ready) {
+        if (*opened == Step::NoLock) return lock;
+        if (*opened == Step::Ready) {
             Result<Attempt> attempt;
             while ((attempt = try_lock(fd.get())) && *attempt == Attempt::Busy) {
                 if (!wait_more()) return timed_out();
             }
             if (!attempt) return cannot_lock(attempt.error());
-            // A lock on a file removed meanwhile keeps no one out: start over.
-            struct stat named {};
-            if (still_named(path, st, named)) {
-                if (root_only(named)) {
-                    lock.fd_ = std::move(fd);
-                    ++locks_held;
-                    return lock;
-                }
-                // Loose: whoever opened it meanwhile still reaches it, so it
-                // is made afresh. Removed only by its holder, so a fresh file
-                // another run has just made and locked never goes with it;
-                // runs waiting on this one find it gone and start over too.
-                if (::unlink(path.c_str()) != 0) {
-                    const int error = errno;
-                    if (error == EROFS) return lock;
-                    if (error != ENOENT) return cannot_lock(system_error(error));
-                }
+            const Result<Step> kept = keep_or_remove(path, st);
+            if (!kept) return cannot_lock(kept.error());
+            if (*kept == Step::NoLock) return lock;
+            if (*kept == Step::Ready) {
+                lock.fd_ = std::move(fd);
+                ++locks_held;
+                return lock;
             }
         }
         fd.reset();

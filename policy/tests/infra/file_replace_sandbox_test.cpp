@@ -9,6 +9,7 @@
 
 #include "replace_ways.h"
 #include "sandbox.h"
+#include "scratch_tmpfs.h"
 #include "xattr_values.h"
 
 namespace devctl {
@@ -28,10 +29,7 @@ protected:
 
     // A fresh tmpfs with these options holding the old file, in place of any before.
     static void mount_with(const char* options) {
-        ::umount2(kMount, MNT_DETACH);
-        test::remove_test_path(kMount);
-        ASSERT_EQ(::mkdir(kMount, 0755), 0);
-        ASSERT_EQ(::mount("tmpfs", kMount, "tmpfs", 0, options), 0);
+        testing_support::mount_scratch_tmpfs(kMount, options);
         test::write_test_file(path(), "old", 0640);
         ASSERT_EQ(::chown(path().c_str(), 1234, 5678), 0);
     }
@@ -64,7 +62,7 @@ TEST_P(FileReplaceOnMount, FullFileSystem) {
 }
 
 TEST_P(FileReplaceOnMount, ReadOnlyFileSystem) {
-    ASSERT_EQ(::mount(nullptr, kMount, nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    testing_support::make_read_only(kMount);
     const Status status = replace("new");
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().messages, (std::vector<std::string>{"Read-only file system (os error 30)"}));

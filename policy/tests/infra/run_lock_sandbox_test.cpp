@@ -1,12 +1,11 @@
 // The run lock on a file system with no room and on a read-only one. Needs
 // the sandbox for the mounts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 
 #include "fs/run_lock.h"
 #include "sandbox.h"
+#include "scratch_tmpfs.h"
 
 namespace devctl {
 namespace {
@@ -19,13 +18,6 @@ protected:
     void SetUp() override { test::reset_sandbox(); }
     void TearDown() override { ::umount2(kMount, MNT_DETACH); }
 
-    static void mount_with(const char* options) {
-        ::umount2(kMount, MNT_DETACH);
-        test::remove_test_path(kMount);
-        ASSERT_EQ(::mkdir(kMount, 0755), 0);
-        ASSERT_EQ(::mount("tmpfs", kMount, "tmpfs", 0, options), 0);
-    }
-    static void make_read_only() { ASSERT_EQ(::mount(nullptr, kMount, nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0); }
     static void expect_no_lock() {
         const auto lock = RunLock::take(kLock, {});
         ASSERT_TRUE(lock) << chain_form(lock.error());
@@ -36,7 +28,7 @@ protected:
 
 // Anyone who can fill the file system could otherwise turn the lock off.
 TEST_F(RunLockOnMount, NoRoomForTheFileFailsTheRun) {
-    mount_with("nr_inodes=1,mode=0755");
+    testing_support::mount_scratch_tmpfs(kMount, "nr_inodes=1,mode=0755");
     auto lock = RunLock::take(kLock, {});
     ASSERT_FALSE(lock);
     EXPECT_EQ(lock.error().messages,
@@ -47,13 +39,13 @@ TEST_F(RunLockOnMount, NoRoomForTheFileFailsTheRun) {
 // No run anywhere can lock there, so this one goes on without: with no file,
 // and with a loose one that cannot be made afresh.
 TEST_F(RunLockOnMount, AReadOnlyFileSystemMeansNoLock) {
-    mount_with("mode=0755");
-    make_read_only();
+    testing_support::mount_scratch_tmpfs(kMount, "mode=0755");
+    testing_support::make_read_only(kMount);
     expect_no_lock();
 
-    mount_with("mode=0755");
+    testing_support::mount_scratch_tmpfs(kMount, "mode=0755");
     test::write_test_file(kLock, "", 0644);
-    make_read_only();
+    testing_support::make_read_only(kMount);
     expect_no_lock();
     EXPECT_EQ(test::file_mode(kLock), 0644u);
 }
