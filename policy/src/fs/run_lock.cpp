@@ -40,34 +40,41 @@ const char* kind_of(mode_t mode) {
 // No /run, or a read-only one: no run anywhere could lock.
 bool nowhere_to_lock(int error) { return error == ENOENT || error == EROFS; }
 
-// What one turn of the wait found: go on with this file, start over, or go
-// on without a lock.
-enum class Step { Ready, StartOver, NoLock };
+// What one turn of the wait found: go on with this file, start over (after
+// a pause, or at once where this run removed the file), or go on without a
+// lock.
+enum class Step { Ready, StartOver, Removed, NoLock };
+
+struct LockFile {
+    UniqueFd fd;
+    struct stat st {};
+    bool made = false;  // by this run, just now
+};
 
 // Opened without following a link and without blocking (a FIFO in its place
 // would otherwise wait for a writer). A new file is made 0600 whatever the
 // umask.
-Result<Step> open_lock_file(const std::string& path, UniqueFd& fd, struct stat& st) {
+Result<Step> open_lock_file(const std::string& path, LockFile& file) {
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    fd = UniqueFd(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
-    const bool created = static_cast<bool>(fd);
-    if (!created) {
+    file.fd = UniqueFd(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
+    file.made = static_cast<bool>(file.fd);
+    if (!file.made) {
         const int create_error = errno;
         if (nowhere_to_lock(create_error)) return Step::NoLock;
         if (create_error != EEXIST) return fail(system_error(create_error));
-        fd = UniqueFd(::open(path.c_str(), kFlags));
-        if (!fd) {
+        file.fd = UniqueFd(::open(path.c_str(), kFlags));
+        if (!file.fd) {
             const int open_error = errno;
             // Removed since: by the run that held it, to make it afresh.
             if (open_error == ENOENT) return Step::StartOver;
             return fail(system_error(open_error));
         }
     }
-    if (::fstat(fd.get(), &st) != 0) return fail(system_error(errno));
-    if (!S_ISREG(st.st_mode)) {
-        return fail(make_error(std::string("is ") + kind_of(st.st_mode) + ", not a regular file"));
+    if (::fstat(file.fd.get(), &file.st) != 0) return fail(system_error(errno));
+    if (!S_ISREG(file.st.st_mode)) {
+        return fail(make_error(std::string("is ") + kind_of(file.st.st_mode) + ", not a regular file"));
     }
-    if (created && ::fchmod(fd.get(), 0600) != 0) return fail(system_error(errno));
+    if (file.made && ::fchmod(file.fd.get(), 0600) != 0) return fail(system_error(errno));
     return Step::Ready;
 }
 
@@ -82,17 +89,19 @@ Result<Attempt> try_lock(int fd) {
     }
 }
 
-// With flock had on the file opened as st: Ready when it is the lock to
-// keep. A lock on a file removed meanwhile keeps no one out.
-Result<Step> keep_or_remove(const std::string& path, const struct stat& st) {
+// With flock had on the file: Ready when it is the lock to keep. A lock on
+// a file removed meanwhile keeps no one out. One this run made counts as its
+// own, as it was made, even where the file system will not show it
+// root-only.
+Result<Step> keep_or_remove(const std::string& path, const LockFile& file) {
     struct stat named {};
-    if (!still_named(path, st, named)) return Step::StartOver;
-    if (root_only(named)) return Step::Ready;
+    if (!still_named(path, file.st, named)) return Step::StartOver;
+    if (file.made || root_only(named)) return Step::Ready;
     // Loose: whoever opened it meanwhile still reaches it, so it is made
     // afresh. Removed only by its holder, so a fresh file another run has
     // just made and locked never goes with it; runs waiting on this one find
     // it gone and start over too.
-    if (::unlink(path.c_str()) == 0) return Step::StartOver;
+    if (::unlink(path.c_str()) == 0) return Step::Removed;
     const int error = errno;
     if (error == ENOENT) return Step::StartOver;
     if (error == EROFS) return Step::NoLock;
@@ -126,27 +135,28 @@ Result<RunLock> RunLock::take(const std::string& path, const RunLockWait& wait) 
     };
     RunLock lock;
     for (;;) {
-        UniqueFd fd;
-        struct stat st {};
-        const Result<Step> opened = open_lock_file(path, fd, st);
+        LockFile file;
+        const Result<Step> opened = open_lock_file(path, file);
         if (!opened) return cannot_lock(opened.error());
         if (*opened == Step::NoLock) return lock;
         if (*opened == Step::Ready) {
             Result<Attempt> attempt;
-            while ((attempt = try_lock(fd.get())) && *attempt == Attempt::Busy) {
+            while ((attempt = try_lock(file.fd.get())) && *attempt == Attempt::Busy) {
                 if (!wait_more()) return timed_out();
             }
             if (!attempt) return cannot_lock(attempt.error());
-            const Result<Step> kept = keep_or_remove(path, st);
+            const Result<Step> kept = keep_or_remove(path, file);
             if (!kept) return cannot_lock(kept.error());
             if (*kept == Step::NoLock) return lock;
             if (*kept == Step::Ready) {
-                lock.fd_ = std::move(fd);
+                lock.fd_ = std::move(file.fd);
                 ++locks_held;
                 return lock;
             }
+            // Its fresh file can be made and locked at once.
+            if (*kept == Step::Removed) continue;
         }
-        fd.reset();
+        file.fd.reset();
         if (!wait_more()) return timed_out();
     }
 }

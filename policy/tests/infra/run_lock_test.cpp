@@ -88,24 +88,27 @@ TEST(RunLock, AFileReplacedDuringTheWaitIsNotTheOneHeld) {
     EXPECT_FALSE(lock_elsewhere(path));
 }
 
-// Made afresh: whoever opened the loose file still has that one, not the
-// file locked, so their flock keeps no one out.
+// Made afresh, whether open to all or another user's own: whoever opened
+// the loose file still has that one, not the file locked, so their flock
+// keeps no one out.
 TEST(RunLock, TakesAnExistingLooseFileBack) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file away first";
-    TempDir dir;
-    const std::string path = dir / "tool.lock";
-    UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT, 0644));
-    ASSERT_EQ(::chmod(path.c_str(), 04666), 0);
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    const UniqueFd early(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    const RunLock lock = take(path);
-    EXPECT_TRUE(lock.held());
-    const struct stat st = stat_of(path);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(st.st_uid, ::geteuid());
-    EXPECT_EQ(st.st_gid, ::getegid());
-    EXPECT_EQ(::flock(early.get(), LOCK_EX | LOCK_NB), 0);
-    EXPECT_FALSE(lock_elsewhere(path));
+    for (const mode_t mode : {04666, 0600}) {
+        TempDir dir;
+        const std::string path = dir / "tool.lock";
+        UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT, 0644));
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const UniqueFd early(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        const RunLock lock = take(path);
+        EXPECT_TRUE(lock.held());
+        const struct stat st = stat_of(path);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << std::oct << mode;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << std::oct << mode;
+        EXPECT_EQ(st.st_gid, ::getegid());
+        EXPECT_EQ(::flock(early.get(), LOCK_EX | LOCK_NB), 0);
+        EXPECT_FALSE(lock_elsewhere(path));
+    }
 }
 
 // Only a missing directory means no lock: no run anywhere could lock there.

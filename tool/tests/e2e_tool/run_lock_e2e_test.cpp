@@ -1,6 +1,7 @@
-// The run lock: no other user can hold it, a writing command's wait for it
-// has an end (sync and merge waiting: with their own tests), and a lock that
-// cannot be had fails the run.
+// The run lock: no other user can hold its root-only file, a loose one is
+// made afresh once no one holds it, a writing command's wait for it has an
+// end (sync and merge waiting: with their own tests), and a lock that cannot
+// be had fails the run.
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
