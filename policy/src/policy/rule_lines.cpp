@@ -9,7 +9,8 @@ std::vector<FuncPlaceholder> collect_func_variables(const Module& module) {
     for (const Variable& variable : module.variables) {
         if (variable.value.kind() != VariableKind::Func) continue;
         const StringList& values = std::get<kind_index<VariableKind::Func>>(variable.value.value);
-        placeholders.push_back({"@@" + variable.name + "@@", "\"" + join_texts(values, ",") + "\""});
+        placeholders.push_back(
+            {make_pattern_search("@@" + variable.name + "@@"), "\"" + join_texts(values, ",") + "\""});
     }
     return placeholders;
 }
@@ -19,15 +20,20 @@ namespace {
 // A subject or object: "*" stays as it is, anything else gets a "$" before it.
 std::string_view operand_sigil(std::string_view text) { return text == "*" ? "" : "$"; }
 
-// Every non-overlapping occurrence of pattern in text from position from on,
-// scanning left to right; replacements are not scanned again.
-void replace_all(std::string& text, size_t from, std::string_view pattern,
-                 std::string_view replacement) {
-    if (pattern.empty()) return;
-    for (size_t at = text.find(pattern, from); at != std::string::npos;
-         at = text.find(pattern, at + replacement.size())) {
-        text.replace(at, pattern.size(), replacement);
+// Every non-overlapping occurrence of the placeholder in text, found left to
+// right in text as it was, so that no replacement is scanned again; the
+// result goes to out. False, and out untouched, where there is none.
+bool replace_all(std::string_view text, const FuncPlaceholder& placeholder, std::string& out) {
+    size_t at = find_pattern(placeholder.pattern, text, 0);
+    if (at == std::string_view::npos) return false;
+    out.clear();
+    size_t done = 0;
+    for (; at != std::string_view::npos; at = find_pattern(placeholder.pattern, text, done)) {
+        out.append(text.substr(done, at - done)).append(placeholder.replacement);
+        done = at + placeholder.pattern.pattern.size();
     }
+    out.append(text.substr(done));
+    return true;
 }
 
 }  // namespace
@@ -43,12 +49,19 @@ void append_rule_line(std::string& out, const PolicyRule& rule,
         out.append(rule.permission[i]);
     }
     out.append("} ");
-    const size_t func_at = out.size();
-    out.append(rule.func);
-    // Each placeholder in turn over the result of the previous one.
+    // Each placeholder in turn over the result of the previous one. A pass
+    // that finds its placeholder writes the func anew beside it rather than
+    // moving the rest of it at every occurrence, so it costs what it reads
+    // and writes.
+    std::string_view func = rule.func;
+    std::string expanded;
+    std::string next;
     for (const FuncPlaceholder& placeholder : placeholders) {
-        replace_all(out, func_at, placeholder.pattern, placeholder.replacement);
+        if (!replace_all(func, placeholder, next)) continue;
+        expanded.swap(next);
+        func = expanded;
     }
+    out.append(func);
     out.push_back('\n');
 }
 

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "model/policy.h"
+#include "text/pattern_search.h"
 
 namespace devctl {
 
 // One "@@name@@" placeholder and its quoted, comma-joined values.
 struct FuncPlaceholder {
-    std::string pattern;
+    PatternSearch pattern;
     std::string replacement;
 };
 

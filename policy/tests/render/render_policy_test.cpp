@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {func_var("p", {})}, "disallow * * * file {a} f(\"\")"},
         RuleLineCase{"unknown placeholder stays", rule("*", "*", {"a"}, "@@q@@"),
                      {func_var("p", {"x"})}, "disallow * * * file {a} @@q@@"},
+        RuleLineCase{"overlapping occurrences: the leftmost is taken", rule("*", "*", {"a"}, "@@p@@p@@"),
+                     {func_var("p", {"x"})}, "disallow * * * file {a} \"x\"p@@"},
+        // The replacement "@@" and the text after it spell the placeholder @@"@@.
+        RuleLineCase{"a replacement is not scanned again", rule("*", "*", {"a"}, "@@\"@@@@"),
+                     {func_var("\"", {"@@"})}, "disallow * * * file {a} \"@@\"@@"},
         RuleLineCase{"later variable expands an earlier replacement",
                      rule("*", "*", {"a"}, "@@p@@"), {func_var("p", {"@@q@@"}), func_var("q", {"z"})},
                      "disallow * * * file {a} \"\"z\"\""},
