@@ -21,9 +21,7 @@ constexpr size_t kUnknownSize = 64 << 10;
 
 // Larger input is no policy or config file; refusing it keeps a link to an
 // endless device or a huge sparse file from taking all memory.
-constexpr size_t kMaxFileSize = size_t{256} << 20;
-
-ChainedError too_large() { return make_error("file is larger than 256 MiB"); }
+ChainedError too_large() { return make_error("file is larger than " + size_limit_text(kMaxFileSize)); }
 
 // Private anonymous memory, every page touched in one call instead of one
 // fault per page. Never the file itself: a file cut short while mapped
@@ -35,6 +33,12 @@ char* map_touched(size_t bytes) {
 }
 
 }  // namespace
+
+std::string size_limit_text(size_t bytes) {
+    constexpr size_t kMiB = size_t{1} << 20;
+    if (bytes != 0 && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
 
 bool file_exists(const std::string& path) {
     struct stat st {};

@@ -8,6 +8,15 @@
 
 namespace devctl {
 
+// The largest policy or configuration file the tool reads, and so the
+// largest scene document a merge writes: one it could not read back would
+// stop every later sync and merge of that scene.
+inline constexpr size_t kMaxFileSize = size_t{256} << 20;
+
+// A size limit as messages name it: "256 MiB", or "N bytes" where it is no
+// whole number of MiB.
+std::string size_limit_text(size_t bytes);
+
 // True when stat() following links succeeds.
 bool file_exists(const std::string& path);
 
@@ -34,7 +43,7 @@ private:
 };
 
 // The whole file; the error is the system error (one message), or "file is
-// larger than 256 MiB". A file that claims more than that is refused before
+// larger than 256 MiB" (kMaxFileSize). A file that claims more than that is refused before
 // anything is read. Memory for the size the file claims is taken, already
 // touched, in one call; a file that turns out longer (or claims no size, as
 // /proc files, devices and pipes do) is read on into doubled memory, never

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "error/chained_error.h"
+#include "fs/file_read.h"
 #include "model/policy.h"
 #include "policy/keep_alive.h"
 
@@ -12,11 +13,13 @@ namespace devctl {
 
 // Reads the base and every add-on (stopping at the first failure, before
 // anything is written), merges the add-ons in order and replaces output
-// atomically, so a failed write leaves the old output intact.
+// atomically, so a failed write leaves the old output intact. A result
+// larger than max_size, which the tool could not read back, is not saved:
+// "failed to save merged policy" over "merged policy is larger than 256 MiB".
 Status merge_policy_files(std::string base_on, std::vector<std::string> to_add, std::string output);
 // The same, leaving the policies it read to keep instead of destroying them.
 Status merge_policy_files(std::string base_on, std::vector<std::string> to_add, std::string output,
-                          KeepAlive& keep);
+                          KeepAlive& keep, size_t max_size = kMaxFileSize);
 
 // Reads and parses one policy document. A parse error is wrapped as
 // "failed to load base_on policy from <path>" / "failed to deserialize policy"

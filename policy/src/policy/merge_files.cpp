@@ -26,7 +26,7 @@ Status merge_policy_files(std::string base_on, std::vector<std::string> to_add, 
 }
 
 Status merge_policy_files(std::string base_on, std::vector<std::string> to_add, std::string output,
-                          KeepAlive& keep) {
+                          KeepAlive& keep, size_t max_size) {
     Result<Policy> base = load_policy(base_on);
     if (!base) return fail(std::move(base.error()));
     Policy& merged = keep.hold(std::move(*base));
@@ -44,9 +44,18 @@ Status merge_policy_files(std::string base_on, std::vector<std::string> to_add, 
         merge_policy(merged, std::move(addon), path);
     }
 
-    // Serialising cannot fail, so only a write error is wrapped.
-    Status saved = replace_file(output, [&](FileOutput& out) {
-        serialize_policy(merged, [&](std::string_view piece) { out.write(piece); });
+    // Serialising cannot fail; past max_size nothing more is written, and
+    // the replacement is abandoned.
+    Status saved = replace_file(output, [&](FileOutput& out) -> Status {
+        size_t written = 0;
+        bool too_large = false;
+        serialize_policy(merged, [&](std::string_view piece) {
+            too_large = too_large || piece.size() > max_size - written;
+            if (too_large) return;
+            written += piece.size();
+            out.write(piece);
+        });
+        if (too_large) return fail(make_error("merged policy is larger than " + size_limit_text(max_size)));
         return Status{};
     });
     if (!saved) return fail(with_context(std::move(saved.error()), "failed to save merged policy"));

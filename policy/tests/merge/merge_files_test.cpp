@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "model/policy_json.h"
@@ -132,6 +133,36 @@ TEST_F(MergeFilesTest, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(slurp(base), old_text);
     // No temporary file is left behind next to it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+// A result the tool could not read back is not saved: the scene it would
+// replace stays as it was, and one byte more of room saves it.
+TEST_F(MergeFilesTest, AResultPastTheSizeLimitIsNotSaved) {
+    const std::string old_text = policy_text("base", "1");
+    const std::string base = put("scene.json", old_text);
+    const std::string addon = put("addon.json", policy_text("addon", "2"));
+    ASSERT_TRUE(merge_policy_files(base, {addon}, path("merged.json")));
+    const std::string merged = slurp(path("merged.json"));
+    fs::remove(path("merged.json"));
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir_)) found.insert(entry.path().filename());
+        return found;
+    };
+    const std::set<std::string> before = names();
+
+    KeepAlive keep;
+    const Status status = merge_policy_files(base, {addon}, base, keep, merged.size() - 1);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().messages,
+              (std::vector<std::string>{"failed to save merged policy", "merged policy is larger than " +
+                                                                            std::to_string(merged.size() - 1) +
+                                                                            " bytes"}));
+    EXPECT_EQ(slurp(base), old_text);
+    EXPECT_EQ(names(), before);
+
+    ASSERT_TRUE(merge_policy_files(base, {addon}, base, keep, merged.size()));
+    EXPECT_EQ(slurp(base), merged);
 }
 
 }  // namespace
