@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "policy/policy_writer.h"
+#include "time_render.h"
 
 namespace devctl::bench {
 namespace {
@@ -36,21 +36,10 @@ Policy one_rule_policy(std::string func, std::vector<Variable> variables) {
     return policy;
 }
 
-void render(benchmark::State& state, const Policy& policy) {
-    size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = policy_rule_text(policy);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
-}
-
 void BM_ManyPlaceholders(benchmark::State& state) {
     std::string func;
     for (int64_t i = 0; i < state.range(0); ++i) func += "@@a@@";
-    render(state, one_rule_policy(std::move(func), {func_variable("a", {"0951:1666"})}));
+    time_render(state, one_rule_policy(std::move(func), {func_variable("a", {"0951:1666"})}));
 }
 
 void BM_FuncChain(benchmark::State& state) {
@@ -59,13 +48,13 @@ void BM_FuncChain(benchmark::State& state) {
         const std::string next = "@@v" + std::to_string(i + 1) + "@@";
         chain.push_back(func_variable("v" + std::to_string(i), {next + next}));
     }
-    render(state, one_rule_policy("@@v0@@", std::move(chain)));
+    time_render(state, one_rule_policy("@@v0@@", std::move(chain)));
 }
 
 // Four times the placeholders, or two more links (four times the text),
 // should take about four times as long.
-BENCHMARK(BM_ManyPlaceholders)->Arg(400'000)->Arg(1'600'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FuncChain)->Arg(20)->Arg(22)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyPlaceholders)->Arg(400'000)->Arg(1'600'000)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FuncChain)->Arg(20)->Arg(22)->Arg(24)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 }  // namespace devctl::bench

@@ -15,6 +15,7 @@
 #include "model/policy_json.h"
 #include "policy/policy_writer.h"
 #include "policy_generator.h"
+#include "time_render.h"
 
 namespace devctl::bench {
 namespace {
@@ -44,14 +45,7 @@ void BM_ReadDocument(benchmark::State& state) {
 void render(benchmark::State& state, std::string_view scene) {
     Policy& p = generated(state.range(0));
     p.scene = scene;
-    size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = policy_rule_text(p);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
+    time_render(state, p);
 }
 
 void BM_RenderPlainScene(benchmark::State& state) { render(state, "demo"); }
