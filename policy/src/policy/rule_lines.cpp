@@ -3,16 +3,30 @@
 #include "policy/render_text.h"
 
 namespace devctl {
+namespace {
 
-std::vector<FuncPlaceholder> collect_func_variables(const Module& module) {
-    std::vector<FuncPlaceholder> placeholders;
+// With no more than this many placeholders left to try, searching the func
+// for each in turn reads it fewer times over than a search of the set costs;
+// a module with no more than that has no set.
+constexpr size_t kSetSearchFrom = 4;
+
+}  // namespace
+
+FuncVariables collect_func_variables(const Module& module) {
+    FuncVariables variables;
+    std::vector<FuncPlaceholder>& placeholders = variables.placeholders;
     for (const Variable& variable : module.variables) {
         if (variable.value.kind() != VariableKind::Func) continue;
         const StringList& values = std::get<kind_index<VariableKind::Func>>(variable.value.value);
         placeholders.push_back(
             {make_pattern_search("@@" + variable.name + "@@"), "\"" + join_texts(values, ",") + "\""});
     }
-    return placeholders;
+    if (placeholders.size() <= kSetSearchFrom) return variables;
+    std::vector<std::string_view> patterns;
+    patterns.reserve(placeholders.size());
+    for (const FuncPlaceholder& placeholder : placeholders) patterns.push_back(placeholder.pattern.pattern);
+    variables.patterns = make_pattern_set(patterns);
+    return variables;
 }
 
 namespace {
@@ -36,10 +50,19 @@ bool replace_all(std::string_view text, const FuncPlaceholder& placeholder, std:
     return true;
 }
 
+// The first placeholder at or after from that the func holds, or npos.
+size_t next_placeholder(FuncVariables& variables, std::string_view func, size_t from) {
+    const std::vector<FuncPlaceholder>& placeholders = variables.placeholders;
+    if (placeholders.size() - from > kSetSearchFrom)
+        return first_pattern_in(variables.patterns, variables.scan, func, from);
+    for (size_t i = from; i < placeholders.size(); ++i)
+        if (find_pattern(placeholders[i].pattern, func, 0) != std::string_view::npos) return i;
+    return std::string_view::npos;
+}
+
 }  // namespace
 
-void append_rule_line(std::string& out, const PolicyRule& rule,
-                      const std::vector<FuncPlaceholder>& placeholders) {
+void append_rule_line(std::string& out, const PolicyRule& rule, FuncVariables& variables) {
     out.append(rule.operation).append(" ").append(rule.user).append(" ");
     out.append(operand_sigil(rule.subject)).append(rule.subject).append(" ");
     out.append(operand_sigil(rule.object)).append(rule.object).append(" ");
@@ -49,15 +72,17 @@ void append_rule_line(std::string& out, const PolicyRule& rule,
         out.append(rule.permission[i]);
     }
     out.append("} ");
-    // Each placeholder in turn over the result of the previous one. A pass
-    // that finds its placeholder writes the func anew beside it rather than
-    // moving the rest of it at every occurrence, so it costs what it reads
-    // and writes.
+    // Each placeholder in turn over the result of the previous one. Those
+    // the func does not hold are passed over: one search in the set finds
+    // the next that it does, so a rule does not cost every func variable of
+    // its module. A pass writes the func anew beside it rather than moving
+    // the rest of it at every occurrence, so it costs what it reads and writes.
     std::string_view func = rule.func;
     std::string expanded;
     std::string next;
-    for (const FuncPlaceholder& placeholder : placeholders) {
-        if (!replace_all(func, placeholder, next)) continue;
+    for (size_t i = next_placeholder(variables, func, 0); i != std::string_view::npos;
+         i = next_placeholder(variables, func, i + 1)) {
+        if (!replace_all(func, variables.placeholders[i], next)) continue;
         expanded.swap(next);
         func = expanded;
     }

@@ -7,6 +7,7 @@
 
 #include "model/policy.h"
 #include "text/pattern_search.h"
+#include "text/pattern_set.h"
 
 namespace devctl {
 
@@ -16,11 +17,18 @@ struct FuncPlaceholder {
     std::string replacement;
 };
 
-// The module's own func variables, in list order.
-std::vector<FuncPlaceholder> collect_func_variables(const Module& module);
+// The module's own func variables, in list order, with the set of their
+// placeholders (pattern i is placeholder i's) that tells which of them a
+// func holds, and that set's working space.
+struct FuncVariables {
+    std::vector<FuncPlaceholder> placeholders;
+    PatternSet patterns;
+    PatternScan scan;
+};
+
+FuncVariables collect_func_variables(const Module& module);
 
 // Appends the rule's line; the caller skips rules without permissions.
-void append_rule_line(std::string& out, const PolicyRule& rule,
-                      const std::vector<FuncPlaceholder>& placeholders);
+void append_rule_line(std::string& out, const PolicyRule& rule, FuncVariables& variables);
 
 }  // namespace devctl
