@@ -1,5 +1,6 @@
 // Merging an add-on into a base of about 20 MB each, next to reading both;
-// and a ~55 MiB scene document of many small modules merged into itself.
+// a ~55 MiB scene document of many small modules merged into itself; and
+// runs of several add-ons whose cost should follow their own size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -52,32 +53,31 @@ void BM_ReadBoth(benchmark::State& state) {
     set_bytes(state);
 }
 
-// One in-memory merge per iteration. The merge consumes the add-on, as the
-// command gives it up; the copies it starts from are not timed.
-void time_merge(benchmark::State& state, const Policy& base, const Policy& addon) {
+// The add-ons merged in turn per iteration, consumed as the command gives
+// them up; the copies they start from are not timed.
+void time_merge(benchmark::State& state, const Policy& base, const std::vector<Policy>& addons) {
     for (auto _ : state) {
         state.PauseTiming();
         Policy merged = base;
-        Policy consumed = addon;
+        std::vector<Policy> consumed = addons;
         state.ResumeTiming();
-        MergePath path;
-        merge_policy(merged, std::move(consumed), path);
+        merge_addons(merged, consumed);
         benchmark::DoNotOptimize(merged);
         state.PauseTiming();
-        { Policy release = std::move(merged), release_addon = std::move(consumed); }
+        { Policy release = std::move(merged); auto release_addons = std::move(consumed); }
         state.ResumeTiming();
     }
 }
 
 void BM_MergeInMemory(benchmark::State& state) {
-    time_merge(state, parse(texts().base), parse(texts().addon));
+    time_merge(state, parse(texts().base), {parse(texts().addon)});
 }
 
 // Growth with the list sizes (range: percent of the 20 MB documents); the
 // fitted complexity should read N log N, not N^2.
 void BM_MergeScaling(benchmark::State& state) {
     const MergeDocuments docs = make_merge_documents(static_cast<double>(state.range(0)) / 100.0);
-    time_merge(state, docs.base, docs.addon);
+    time_merge(state, docs.base, {docs.addon});
     state.SetComplexityN(state.range(0));
 }
 
@@ -115,7 +115,27 @@ const Policy& scene_policy() {
     return p;
 }
 
-void BM_MergeSceneIntoItself(benchmark::State& state) { time_merge(state, scene_policy(), scene_policy()); }
+void BM_MergeSceneIntoItself(benchmark::State& state) { time_merge(state, scene_policy(), {scene_policy()}); }
+
+// k add-ons of one new id each against a list of 2M ids.
+void BM_MergeAddonsIntoLongList(benchmark::State& state) {
+    const MergeRun run = long_list_run(2'000'000, static_cast<int>(state.range(0)));
+    time_merge(state, run.base, run.addons);
+}
+
+// N base Bool variables named like one add-on uid variable of 200k ids.
+// Each logs a warning: run with standard error sent away, as without a log
+// daemon every warning is a line there.
+void BM_MergeRepeatedName(benchmark::State& state) {
+    const MergeRun run = repeated_name_run(static_cast<int>(state.range(0)), 200'000);
+    time_merge(state, run.base, run.addons);
+}
+
+// k add-ons of one variable each against a module of N variables.
+void BM_MergeTinyAddonsIntoWideModule(benchmark::State& state) {
+    const MergeRun run = wide_module_run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    time_merge(state, run.base, run.addons);
+}
 
 const Policy& long_list_policy() {
     static const Policy p = make_merge_documents().base;
@@ -156,6 +176,9 @@ BENCHMARK(BM_MergeScaling)->Arg(12)->Arg(25)->Arg(50)->Arg(100)->Complexity(benc
 BENCHMARK(BM_SerializeMerged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeSceneIntoItself)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeAddonsIntoLongList)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeRepeatedName)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeTinyAddonsIntoWideModule)->Args({100'000, 1})->Args({100'000, 40})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MergeRules, scene, scene_policy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MergeRules, long_lists, long_list_policy)->Unit(benchmark::kMillisecond);
 

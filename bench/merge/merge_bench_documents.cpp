@@ -79,7 +79,54 @@ Policy make_policy(const std::string& scene, bool addon, double scale, std::mt19
     return p;
 }
 
+Policy one_module_policy(std::string scene, std::vector<Variable> variables) {
+    Policy p;
+    p.scene = std::move(scene);
+    Module m;
+    m.type = "t";
+    m.variables = std::move(variables);
+    p.modules.push_back(ModuleEntry{"m", std::move(m)});
+    return p;
+}
+
+std::vector<int32_t> ids(int count) {
+    std::vector<int32_t> out(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) out[static_cast<size_t>(i)] = i;
+    return out;
+}
+
 }  // namespace
+
+MergeRun long_list_run(int base_uids, int addons) {
+    std::mt19937 random(42);
+    std::vector<int32_t> uids = ids(base_uids);
+    std::shuffle(uids.begin(), uids.end(), random);
+    MergeRun run{one_module_policy("base", {variable<VariableKind::Uid>("u", std::move(uids))}), {}};
+    for (int i = 0; i < addons; ++i)
+        run.addons.push_back(one_module_policy("addon", {variable<VariableKind::Uid>("u", std::vector{base_uids + i})}));
+    return run;
+}
+
+MergeRun repeated_name_run(int base_variables, int uids) {
+    std::vector<Variable> flags(static_cast<size_t>(base_variables), variable<VariableKind::Bool>("x", true));
+    MergeRun run{one_module_policy("base", std::move(flags)), {}};
+    run.addons.push_back(one_module_policy("addon", {variable<VariableKind::Uid>("x", ids(uids))}));
+    return run;
+}
+
+MergeRun wide_module_run(int base_variables, int addons) {
+    std::vector<Variable> variables;
+    for (int i = 0; i < base_variables; ++i)
+        variables.push_back(variable<VariableKind::Uid>("v" + std::to_string(i), std::vector{i}));
+    MergeRun run{one_module_policy("base", std::move(variables)), {}};
+    std::mt19937 random(7);
+    for (int i = 0; i < addons; ++i) {
+        const int named = static_cast<int>(random() % static_cast<unsigned>(base_variables));
+        run.addons.push_back(
+            one_module_policy("addon", {variable<VariableKind::Uid>("v" + std::to_string(named), std::vector{-i})}));
+    }
+    return run;
+}
 
 MergeDocuments make_merge_documents(double scale) {
     std::mt19937 random(42);

@@ -39,10 +39,7 @@ Status merge_policy_files(std::string base_on, std::vector<std::string> to_add, 
         addons.push_back(std::move(*addon));
     }
 
-    for (Policy& addon : addons) {
-        MergePath path;
-        merge_policy(merged, std::move(addon), path);
-    }
+    merge_addons(merged, addons);
 
     // Serialising cannot fail; past max_size nothing more is written, and
     // the replacement is abandoned.

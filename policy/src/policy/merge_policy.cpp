@@ -140,4 +140,9 @@ void merge_policy(Policy& base, Policy&& add, MergePath& path) {
     path.pop_back();
 }
 
+void merge_addons(Policy& base, std::span<Policy> addons) {
+    MergePath path;
+    for (Policy& addon : addons) merge_policy(base, std::move(addon), path);
+}
+
 }  // namespace devctl
