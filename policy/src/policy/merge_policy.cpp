@@ -1,10 +1,13 @@
 // The overlay of one policy on another: single values, modules, variables
 // and their values, down to the list union of merge_list.h.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "log/log.h"
 #include "policy/merge.h"
@@ -17,37 +20,77 @@ std::string to_string(const MergeLocation& location) { return join_texts(locatio
 
 namespace {
 
-void merge_module(Module& base, Module&& add, MergePath& path);
-void merge_payload(DeviceClass& base, DeviceClass&& add);
+// Base lists appended to, each sorted and de-duplicated once when the last
+// add-on is in: a sorted union cut to the first of each run of equals comes
+// out the same however the add-ons are grouped, and the walk reads no list.
+// One list may be listed several times.
+struct PendingList {
+    void* list;
+    void (*finish)(void*);
+};
+
+struct MergeState {
+    MergePath& path;
+    std::vector<PendingList> pending;
+};
 
 template <class T>
-void merge_payload(std::vector<T>& base, std::vector<T>&& add) {
-    merge_list(base, std::move(add));
+void finish_list(void* list) {
+    auto& base = *static_cast<std::vector<T>*>(list);
+    if constexpr (std::is_same_v<T, PolicyRule>)
+        merge_rules(base, {});
+    else
+        merge_list(base, {});
+}
+
+void finish_lists(MergeState& state) {
+    auto& pending = state.pending;
+    std::sort(pending.begin(), pending.end(),
+              [](const PendingList& a, const PendingList& b) { return std::less<>()(a.list, b.list); });
+    auto end = std::unique(pending.begin(), pending.end(),
+                           [](const PendingList& a, const PendingList& b) { return a.list == b.list; });
+    for (auto it = pending.begin(); it != end; ++it) it->finish(it->list);
+    pending.clear();
+}
+
+void merge_module(Module& base, Module&& add, MergeState& state);
+void merge_payload(DeviceClass& base, DeviceClass&& add, MergeState& state);
+
+template <class T>
+void merge_payload(std::vector<T>& base, std::vector<T>&& add, MergeState& state) {
+    base.insert(base.end(), std::make_move_iterator(add.begin()), std::make_move_iterator(add.end()));
+    state.pending.push_back({&base, finish_list<T>});
 }
 
 // String, Int and Bool: the add-on's value replaces the base's.
 template <class T>
-void merge_payload(T& base, T&& add) {
+void merge_payload(T& base, T&& add, MergeState&) {
     base = std::move(add);
 }
 
 // Both variants hold the same alternative; several alternatives may share a
 // payload type, so dispatch by index, not by type.
 template <class Variant, size_t... I>
-void merge_alternative(Variant& base, Variant&& add, std::index_sequence<I...>) {
+void merge_alternative(Variant& base, Variant&& add, MergeState& state, std::index_sequence<I...>) {
     const size_t index = base.index();
-    ((index == I ? merge_payload(std::get<I>(base), std::get<I>(std::move(add))) : void()), ...);
+    ((index == I ? merge_payload(std::get<I>(base), std::get<I>(std::move(add)), state) : void()), ...);
 }
 
 template <class... Ts>
-void merge_alternative(std::variant<Ts...>& base, std::variant<Ts...>&& add) {
-    merge_alternative(base, std::move(add), std::index_sequence_for<Ts...>{});
+void merge_alternative(std::variant<Ts...>& base, std::variant<Ts...>&& add, MergeState& state) {
+    merge_alternative(base, std::move(add), state, std::index_sequence_for<Ts...>{});
 }
 
 // Different sub-kinds are left alone without a warning.
-void merge_payload(DeviceClass& base, DeviceClass&& add) {
+void merge_payload(DeviceClass& base, DeviceClass&& add, MergeState& state) {
     if (base.kind() != add.kind()) return;
-    merge_alternative(base.value, std::move(add.value));
+    merge_alternative(base.value, std::move(add.value), state);
+}
+
+bool merge_value(VariableTypes& base, VariableTypes&& add, MergeState& state) {
+    if (base.kind() != add.kind()) return false;
+    merge_alternative(base.value, std::move(add.value), state);
+    return true;
 }
 
 // Merges each base item with the first add-on item of the same name, in base
@@ -80,53 +123,39 @@ void merge_by_name(std::vector<Item>& base, std::vector<Item>& add, NameOf name_
     }
 }
 
-void merge_module_maps(ModuleMap& base, ModuleMap&& add, MergePath& path) {
+void merge_module_maps(ModuleMap& base, ModuleMap&& add, MergeState& state) {
     merge_by_name(
         base, add, [](const ModuleEntry& e) -> std::string_view { return e.name; },
-        [&](ModuleEntry& entry, ModuleEntry&& match) { merge_module(entry.module, std::move(match.module), path); });
+        [&](ModuleEntry& entry, ModuleEntry&& match) { merge_module(entry.module, std::move(match.module), state); });
 }
 
-}  // namespace
-
-bool merge_same_kind(VariableTypes& base, VariableTypes&& add) {
-    if (base.kind() != add.kind()) return false;
-    merge_alternative(base.value, std::move(add.value));
-    return true;
-}
-
-namespace {
-
-// Logs a warning at the path and leaves base alone when the kinds differ.
-void merge_variable_value(Variable& base, Variable&& add, const MergePath& path) {
-    if (!merge_same_kind(base.value, std::move(add.value)))
+// add has the same name as base. Logs a warning at the path and leaves base
+// alone when the kinds differ.
+void merge_variable(Variable& base, Variable&& add, MergeState& state) {
+    state.path.push_back(base.name);
+    if (!merge_value(base.value, std::move(add.value), state))
         log_message(LogLevel::Warning,
-                    "skip merging variables differ in type at " + to_string(MergeLocation{path}));
+                    "skip merging variables differ in type at " + to_string(MergeLocation{state.path}));
+    state.path.pop_back();
 }
 
-// add has the same name as base.
-void merge_variable(Variable& base, Variable&& add, MergePath& path) {
-    path.push_back(base.name);
-    merge_variable_value(base, std::move(add), path);
-    path.pop_back();
-}
-
-void merge_module(Module& base, Module&& add, MergePath& path) {
-    path.push_back(base.type);
+void merge_module(Module& base, Module&& add, MergeState& state) {
+    state.path.push_back(base.type);
     base.type = std::move(add.type);
     base.enabled = add.enabled;
     base.interactive = add.interactive;
     base.addon = std::move(add.addon);
-    merge_rules(base.rules, std::move(add.rules));
+    merge_payload(base.rules, std::move(add.rules), state);
     merge_by_name(
         base.variables, add.variables, [](const Variable& v) -> std::string_view { return v.name; },
-        [&](Variable& variable, Variable&& match) { merge_variable(variable, std::move(match), path); });
-    merge_module_maps(base.modules, std::move(add.modules), path);
-    path.pop_back();
+        [&](Variable& variable, Variable&& match) { merge_variable(variable, std::move(match), state); });
+    merge_module_maps(base.modules, std::move(add.modules), state);
+    state.path.pop_back();
 }
 
-}  // namespace
-
-void merge_policy(Policy& base, Policy&& add, MergePath& path) {
+// Leaves the lists the add-on appended to in state.
+void merge_unfinished(Policy& base, Policy&& add, MergeState& state) {
+    MergePath& path = state.path;
     path.push_back(base.scene);
     base.scene = std::move(add.scene);
     base.enabled = add.enabled;
@@ -136,13 +165,31 @@ void merge_policy(Policy& base, Policy&& add, MergePath& path) {
     base.interactive = add.interactive;
     base.third_party = add.third_party;
     base.version = add.version;
-    merge_module_maps(base.modules, std::move(add.modules), path);
+    merge_module_maps(base.modules, std::move(add.modules), state);
     path.pop_back();
+}
+
+}  // namespace
+
+bool merge_same_kind(VariableTypes& base, VariableTypes&& add) {
+    MergePath path;
+    MergeState state{path, {}};
+    const bool merged = merge_value(base, std::move(add), state);
+    finish_lists(state);
+    return merged;
+}
+
+void merge_policy(Policy& base, Policy&& add, MergePath& path) {
+    MergeState state{path, {}};
+    merge_unfinished(base, std::move(add), state);
+    finish_lists(state);
 }
 
 void merge_addons(Policy& base, std::span<Policy> addons) {
     MergePath path;
-    for (Policy& addon : addons) merge_policy(base, std::move(addon), path);
+    MergeState state{path, {}};
+    for (Policy& addon : addons) merge_unfinished(base, std::move(addon), state);
+    finish_lists(state);
 }
 
 }  // namespace devctl
