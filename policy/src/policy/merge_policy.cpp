@@ -53,52 +53,63 @@ void finish_lists(MergeState& state) {
     pending.clear();
 }
 
-void merge_module(Module& base, Module&& add, MergeState& state);
-void merge_payload(DeviceClass& base, DeviceClass&& add, MergeState& state);
+// An add-on value comes either as an rvalue, consumed, or, while a later
+// base item still names it, as a const lvalue: then only what a merge takes
+// is copied, and a value of another kind costs nothing.
+template <class Add>
+void merge_module(Module& base, Add&& add, MergeState& state);
 
-template <class T>
-void merge_payload(std::vector<T>& base, std::vector<T>&& add, MergeState& state) {
-    base.insert(base.end(), std::make_move_iterator(add.begin()), std::make_move_iterator(add.end()));
+template <class T, class Add>
+void merge_payload(std::vector<T>& base, Add&& add, MergeState& state) {
+    if constexpr (std::is_lvalue_reference_v<Add>)
+        base.insert(base.end(), add.begin(), add.end());
+    else
+        base.insert(base.end(), std::make_move_iterator(add.begin()), std::make_move_iterator(add.end()));
     state.pending.push_back({&base, finish_list<T>});
 }
 
 // String, Int and Bool: the add-on's value replaces the base's.
-template <class T>
-void merge_payload(T& base, T&& add, MergeState&) {
-    base = std::move(add);
+template <class T, class Add>
+void merge_payload(T& base, Add&& add, MergeState&) {
+    base = std::forward<Add>(add);
 }
+
+template <class Add>
+void merge_payload(DeviceClass& base, Add&& add, MergeState& state);
 
 // Both variants hold the same alternative; several alternatives may share a
 // payload type, so dispatch by index, not by type.
-template <class Variant, size_t... I>
-void merge_alternative(Variant& base, Variant&& add, MergeState& state, std::index_sequence<I...>) {
+template <class Variant, class Add, size_t... I>
+void merge_alternative(Variant& base, Add&& add, MergeState& state, std::index_sequence<I...>) {
     const size_t index = base.index();
-    ((index == I ? merge_payload(std::get<I>(base), std::get<I>(std::move(add)), state) : void()), ...);
+    ((index == I ? merge_payload(std::get<I>(base), std::get<I>(std::forward<Add>(add)), state) : void()), ...);
 }
 
-template <class... Ts>
-void merge_alternative(std::variant<Ts...>& base, std::variant<Ts...>&& add, MergeState& state) {
-    merge_alternative(base, std::move(add), state, std::index_sequence_for<Ts...>{});
+template <class... Ts, class Add>
+void merge_alternative(std::variant<Ts...>& base, Add&& add, MergeState& state) {
+    merge_alternative(base, std::forward<Add>(add), state, std::index_sequence_for<Ts...>{});
 }
 
 // Different sub-kinds are left alone without a warning.
-void merge_payload(DeviceClass& base, DeviceClass&& add, MergeState& state) {
+template <class Add>
+void merge_payload(DeviceClass& base, Add&& add, MergeState& state) {
     if (base.kind() != add.kind()) return;
-    merge_alternative(base.value, std::move(add.value), state);
+    merge_alternative(base.value, std::forward<Add>(add).value, state);
 }
 
-bool merge_value(VariableTypes& base, VariableTypes&& add, MergeState& state) {
+template <class Add>
+bool merge_value(VariableTypes& base, Add&& add, MergeState& state) {
     if (base.kind() != add.kind()) return false;
-    merge_alternative(base.value, std::move(add.value), state);
+    merge_alternative(base.value, std::forward<Add>(add).value, state);
     return true;
 }
 
 // Merges each base item with the first add-on item of the same name, in base
 // order; lookups go through a sorted index, so matching stays O(n log n).
-// A base list may name one add-on item twice: it is copied into the earlier
-// matches and moved into the last.
-template <class Item, class NameOf, class Merge>
-void merge_by_name(std::vector<Item>& base, std::vector<Item>& add, NameOf name_of, Merge merge) {
+// A base list may name one add-on item twice: the earlier matches read it,
+// the last one consumes it when the add-on list may be consumed.
+template <class Item, class AddList, class NameOf, class Merge>
+void merge_by_name(std::vector<Item>& base, AddList&& add, NameOf name_of, Merge merge) {
     std::vector<std::pair<std::string_view, size_t>> index;  // (name, position), sorted
     index.reserve(add.size());
     for (size_t i = 0; i < add.size(); ++i) index.emplace_back(name_of(add[i]), i);
@@ -115,41 +126,49 @@ void merge_by_name(std::vector<Item>& base, std::vector<Item>& add, NameOf name_
     }
     for (size_t i = 0; i < base.size(); ++i) {
         if (!match[i]) continue;
-        Item& item = add[*match[i]];
-        if (--uses[*match[i]] == 0)
-            merge(base[i], std::move(item));
-        else
-            merge(base[i], Item(item));
+        const Item& item = add[*match[i]];
+        if constexpr (!std::is_lvalue_reference_v<AddList>)
+            if (--uses[*match[i]] == 0) {
+                merge(base[i], std::move(add[*match[i]]));
+                continue;
+            }
+        merge(base[i], item);
     }
 }
 
-void merge_module_maps(ModuleMap& base, ModuleMap&& add, MergeState& state) {
-    merge_by_name(
-        base, add, [](const ModuleEntry& e) -> std::string_view { return e.name; },
-        [&](ModuleEntry& entry, ModuleEntry&& match) { merge_module(entry.module, std::move(match.module), state); });
+template <class Add>
+void merge_module_maps(ModuleMap& base, Add&& add, MergeState& state) {
+    merge_by_name(base, std::forward<Add>(add), [](const ModuleEntry& e) -> std::string_view { return e.name; },
+                  [&](ModuleEntry& entry, auto&& match) {
+                      merge_module(entry.module, std::forward<decltype(match)>(match).module, state);
+                  });
 }
 
 // add has the same name as base. Logs a warning at the path and leaves base
 // alone when the kinds differ.
-void merge_variable(Variable& base, Variable&& add, MergeState& state) {
+template <class Add>
+void merge_variable(Variable& base, Add&& add, MergeState& state) {
     state.path.push_back(base.name);
-    if (!merge_value(base.value, std::move(add.value), state))
+    if (!merge_value(base.value, std::forward<Add>(add).value, state))
         log_message(LogLevel::Warning,
                     "skip merging variables differ in type at " + to_string(MergeLocation{state.path}));
     state.path.pop_back();
 }
 
-void merge_module(Module& base, Module&& add, MergeState& state) {
+template <class Add>
+void merge_module(Module& base, Add&& add, MergeState& state) {
     state.path.push_back(base.type);
-    base.type = std::move(add.type);
+    base.type = std::forward<Add>(add).type;
     base.enabled = add.enabled;
     base.interactive = add.interactive;
-    base.addon = std::move(add.addon);
-    merge_payload(base.rules, std::move(add.rules), state);
-    merge_by_name(
-        base.variables, add.variables, [](const Variable& v) -> std::string_view { return v.name; },
-        [&](Variable& variable, Variable&& match) { merge_variable(variable, std::move(match), state); });
-    merge_module_maps(base.modules, std::move(add.modules), state);
+    base.addon = std::forward<Add>(add).addon;
+    merge_payload(base.rules, std::forward<Add>(add).rules, state);
+    merge_by_name(base.variables, std::forward<Add>(add).variables,
+                  [](const Variable& v) -> std::string_view { return v.name; },
+                  [&](Variable& variable, auto&& match) {
+                      merge_variable(variable, std::forward<decltype(match)>(match), state);
+                  });
+    merge_module_maps(base.modules, std::forward<Add>(add).modules, state);
     state.path.pop_back();
 }
 

@@ -111,6 +111,25 @@ TEST(MergePolicyTest, VariablesMatchTheFirstAddonVariableOfTheirName) {
     EXPECT_EQ(std::get<1>(vars[2].value.value), (StringList{"a", "f"}));
 }
 
+// Base variables of another kind or device-class sub-kind between the ones
+// that take the add-on variable use none of it up.
+TEST(MergePolicyTest, AnAddonVariableReachesEveryMatchWhole) {
+    auto usb = [](std::vector<UsbType> list) { return var<VariableKind::DeviceClass>("d", DeviceClass{std::move(list)}); };
+    const Variable cdrom = var<VariableKind::DeviceClass>("d", DeviceClass{std::vector{DeviceType::Cdrom}});
+    Module base_module = module("t", {uid_var("x", {3}), var<VariableKind::Bool>("x", true), uid_var("x", {5}),
+                                      usb({UsbType::Hub}), cdrom, usb({UsbType::Hid})});
+    Module add_module = module("t", {uid_var("x", {1}), usb({UsbType::Usb})});
+    const Policy out = merged(policy("s", {{"m", base_module}}), policy("s", {{"m", add_module}}));
+    const auto& vars = out.modules[0].module.variables;
+    EXPECT_EQ(std::get<0>(vars[0].value.value), (std::vector<int32_t>{1, 3}));
+    EXPECT_TRUE(std::get<bool>(vars[1].value.value));
+    EXPECT_EQ(std::get<0>(vars[2].value.value), (std::vector<int32_t>{1, 5}));
+    const auto classes = [&](size_t i) { return std::get<DeviceClass>(vars[i].value.value).value; };
+    EXPECT_EQ(std::get<2>(classes(3)), (std::vector{UsbType::Usb, UsbType::Hub}));
+    EXPECT_EQ(std::get<1>(classes(4)), (std::vector{DeviceType::Cdrom}));
+    EXPECT_EQ(std::get<2>(classes(5)), (std::vector{UsbType::Usb, UsbType::Hid}));
+}
+
 TEST(MergePolicyTest, SecondAddonMergesIntoTheFirstResult) {
     Policy base = policy("base", {{"m", module("t", {uid_var("u", {5, 1, 5})})}});
     Policy first = policy("first", {{"m", module("t", {uid_var("u", {3})})}});
