@@ -178,7 +178,7 @@ BENCHMARK(BM_MergeFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeSceneIntoItself)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeAddonsIntoLongList)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeRepeatedName)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeTinyAddonsIntoWideModule)->Args({100'000, 1})->Args({100'000, 40})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeTinyAddonsIntoWideModule)->Args({100'000, 1})->Args({100'000, 40})->Args({100'000, 400})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MergeRules, scene, scene_policy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MergeRules, long_lists, long_list_policy)->Unit(benchmark::kMillisecond);
 

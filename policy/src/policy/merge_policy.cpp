@@ -2,9 +2,9 @@
 // and their values, down to the list union of merge_list.h.
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "log/log.h"
 #include "policy/merge.h"
 #include "policy/merge_list.h"
+#include "policy/merge_match.h"
 #include "policy/render_text.h"
 
 namespace devctl {
@@ -23,7 +24,8 @@ namespace {
 // Base lists appended to, each sorted and de-duplicated once when the last
 // add-on is in: a sorted union cut to the first of each run of equals comes
 // out the same however the add-ons are grouped, and the walk reads no list.
-// One list may be listed several times.
+// Lists are held by address, which stays put as the merge never changes the
+// base's shape; one list may be listed several times.
 struct PendingList {
     void* list;
     void (*finish)(void*);
@@ -31,7 +33,9 @@ struct PendingList {
 
 struct MergeState {
     MergePath& path;
-    std::vector<PendingList> pending;
+    std::vector<PendingList> pending = {};
+    // By base list; the merge never changes a base name.
+    std::unordered_map<const void*, BaseNames> base_names = {};
 };
 
 template <class T>
@@ -105,40 +109,24 @@ bool merge_value(VariableTypes& base, Add&& add, MergeState& state) {
 }
 
 // Merges each base item with the first add-on item of the same name, in base
-// order; lookups go through a sorted index, so matching stays O(n log n).
-// A base list may name one add-on item twice: the earlier matches read it,
-// the last one consumes it when the add-on list may be consumed.
+// order. A base list may name one add-on item twice: the earlier matches
+// read it, the last one consumes it when the add-on list may be consumed.
 template <class Item, class AddList, class NameOf, class Merge>
-void merge_by_name(std::vector<Item>& base, AddList&& add, NameOf name_of, Merge merge) {
-    std::vector<std::pair<std::string_view, size_t>> index;  // (name, position), sorted
-    index.reserve(add.size());
-    for (size_t i = 0; i < add.size(); ++i) index.emplace_back(name_of(add[i]), i);
-    std::sort(index.begin(), index.end());
-
-    std::vector<std::optional<size_t>> match(base.size());
-    std::vector<size_t> uses(add.size());
-    for (size_t i = 0; i < base.size(); ++i) {
-        const std::string_view name = name_of(base[i]);
-        auto it = std::lower_bound(index.begin(), index.end(), std::pair(name, size_t{0}));
-        if (it == index.end() || it->first != name) continue;
-        match[i] = it->second;
-        ++uses[it->second];
-    }
-    for (size_t i = 0; i < base.size(); ++i) {
-        if (!match[i]) continue;
-        const Item& item = add[*match[i]];
+void merge_by_name(std::vector<Item>& base, AddList&& add, MergeState& state, NameOf name_of, Merge merge) {
+    if (base.empty() || add.empty()) return;
+    for (const NameMatch& match : match_by_name(state.base_names[&base], base, add, name_of)) {
         if constexpr (!std::is_lvalue_reference_v<AddList>)
-            if (--uses[*match[i]] == 0) {
-                merge(base[i], std::move(add[*match[i]]));
+            if (match.last) {
+                merge(base[match.base], std::move(add[match.add]));
                 continue;
             }
-        merge(base[i], item);
+        merge(base[match.base], std::as_const(add[match.add]));
     }
 }
 
 template <class Add>
 void merge_module_maps(ModuleMap& base, Add&& add, MergeState& state) {
-    merge_by_name(base, std::forward<Add>(add), [](const ModuleEntry& e) -> std::string_view { return e.name; },
+    merge_by_name(base, std::forward<Add>(add), state, [](const ModuleEntry& e) -> std::string_view { return e.name; },
                   [&](ModuleEntry& entry, auto&& match) {
                       merge_module(entry.module, std::forward<decltype(match)>(match).module, state);
                   });
@@ -163,7 +151,7 @@ void merge_module(Module& base, Add&& add, MergeState& state) {
     base.interactive = add.interactive;
     base.addon = std::forward<Add>(add).addon;
     merge_payload(base.rules, std::forward<Add>(add).rules, state);
-    merge_by_name(base.variables, std::forward<Add>(add).variables,
+    merge_by_name(base.variables, std::forward<Add>(add).variables, state,
                   [](const Variable& v) -> std::string_view { return v.name; },
                   [&](Variable& variable, auto&& match) {
                       merge_variable(variable, std::forward<decltype(match)>(match), state);
@@ -192,21 +180,21 @@ void merge_unfinished(Policy& base, Policy&& add, MergeState& state) {
 
 bool merge_same_kind(VariableTypes& base, VariableTypes&& add) {
     MergePath path;
-    MergeState state{path, {}};
+    MergeState state{path};
     const bool merged = merge_value(base, std::move(add), state);
     finish_lists(state);
     return merged;
 }
 
 void merge_policy(Policy& base, Policy&& add, MergePath& path) {
-    MergeState state{path, {}};
+    MergeState state{path};
     merge_unfinished(base, std::move(add), state);
     finish_lists(state);
 }
 
 void merge_addons(Policy& base, std::span<Policy> addons) {
     MergePath path;
-    MergeState state{path, {}};
+    MergeState state{path};
     for (Policy& addon : addons) merge_unfinished(base, std::move(addon), state);
     finish_lists(state);
 }
