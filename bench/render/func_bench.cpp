@@ -1,11 +1,17 @@
-// Rule text of a func full of placeholders, next to the time it takes to
-// write that much text: both shapes must cost about what their output does.
+// Rule text of funcs full of placeholders, next to the time it takes to
+// write that much text: every shape must cost about what it reads and writes.
 //   BM_ManyPlaceholders/N   one rule whose func holds N "@@a@@" placeholders
 //   BM_FuncChain/N          N func variables, each holding the next one's
 //                           placeholder twice, so the text doubles N times
-//   BM_ManyRulesAndFuncVariables/N
-//                           N rules beside N func variables, each rule's func
-//                           holding the last variable's placeholder
+//   BM_LastFirst/N/R        N func variables v0, v1, ...; R rules, each
+//                           holding all their placeholders, the last first
+//   BM_InListOrder/N        one rule holding N placeholders in list order
+//   BM_NestedNames/N        N func variables named a, aa, aaa, ...; one rule
+//                           holding all their placeholders, the longest first
+//   BM_SharedPrefix/N       N func variables whose names share a 100-byte
+//                           prefix; one rule holding all, in list order
+//   BM_RuleEach/N           N rules beside N func variables, rule i holding
+//                           variable i's placeholder
 // bytes_per_second is MB of rule text per second.
 #include <benchmark/benchmark.h>
 
@@ -58,21 +64,57 @@ void BM_FuncChain(benchmark::State& state) {
     time_render(state, one_module_policy({func_rule("@@v0@@")}, std::move(chain)));
 }
 
-void BM_ManyRulesAndFuncVariables(benchmark::State& state) {
-    const int64_t count = state.range(0);
+// count func variables named name(i), each with the value "x"; the func of
+// each of rules holds all their placeholders, in list order or the last first.
+template <class Name>
+void time_placeholders(benchmark::State& state, int64_t count, int64_t rules, Name name, bool last_first) {
     std::vector<Variable> variables;
-    for (int64_t i = 0; i < count; ++i) variables.push_back(func_variable("v" + std::to_string(i), {"x"}));
-    const std::vector<PolicyRule> rules(
-        static_cast<size_t>(count), func_rule("if ($devctl & f(@@v" + std::to_string(count - 1) + "@@))"));
-    time_render(state, one_module_policy(rules, std::move(variables)));
+    std::string func;
+    for (int64_t i = 0; i < count; ++i) {
+        variables.push_back(func_variable(name(i), {"x"}));
+        func += "@@" + name(last_first ? count - 1 - i : i) + "@@";
+    }
+    time_render(state, one_module_policy(std::vector(static_cast<size_t>(rules), func_rule(func)), std::move(variables)));
+}
+
+std::string numbered(int64_t i) { return "v" + std::to_string(i); }
+
+void BM_LastFirst(benchmark::State& state) {
+    time_placeholders(state, state.range(0), state.range(1), numbered, true);
+}
+
+void BM_InListOrder(benchmark::State& state) { time_placeholders(state, state.range(0), 1, numbered, false); }
+
+void BM_NestedNames(benchmark::State& state) {
+    time_placeholders(state, state.range(0), 1, [](int64_t i) { return std::string(static_cast<size_t>(i) + 1, 'a'); },
+                      true);
+}
+
+void BM_SharedPrefix(benchmark::State& state) {
+    time_placeholders(state, state.range(0), 1, [](int64_t i) { return std::string(100, 'p') + std::to_string(i); },
+                      false);
+}
+
+void BM_RuleEach(benchmark::State& state) {
+    std::vector<Variable> variables;
+    std::vector<PolicyRule> rules;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        variables.push_back(func_variable(numbered(i), {"x"}));
+        rules.push_back(func_rule("if ($devctl & f(@@" + numbered(i) + "@@))"));
+    }
+    time_render(state, one_module_policy(std::move(rules), std::move(variables)));
 }
 
 // Four times the placeholders, or two more links (four times the text),
 // should take about four times as long.
 BENCHMARK(BM_ManyPlaceholders)->Arg(400'000)->Arg(1'600'000)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_FuncChain)->Arg(20)->Arg(22)->Arg(24)->Unit(benchmark::kMillisecond)->MinTime(3);
-// Four times the rules and variables should take about four times as long.
-BENCHMARK(BM_ManyRulesAndFuncVariables)->Arg(8'000)->Arg(32'000)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Each variable searches the whole func: their number times its length.
+BENCHMARK(BM_LastFirst)->Args({40'000, 1})->Args({3'000, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InListOrder)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedNames)->Arg(3'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SharedPrefix)->Arg(3'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RuleEach)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace devctl::bench

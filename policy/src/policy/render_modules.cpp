@@ -28,10 +28,10 @@ void write_scene_block(const Module& module, PolicyWriter& writer) {
 }
 
 void write_rule_lines(const Module& module, PolicyWriter& writer) {
-    FuncVariables func_variables = collect_func_variables(module);
+    const std::vector<FuncPlaceholder> placeholders = collect_func_variables(module);
     for (const PolicyRule& rule : module.rules) {
         if (rule.permission.empty()) continue;
-        append_rule_line(room(writer.rules), rule, func_variables);
+        append_rule_line(room(writer.rules), rule, placeholders);
     }
 }
 
