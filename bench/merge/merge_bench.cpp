@@ -1,6 +1,6 @@
 // Merging an add-on into a base of about 20 MB each, next to reading both;
 // a ~55 MiB scene document of many small modules merged into itself; and
-// runs of several add-ons whose cost should follow their own size.
+// runs of many add-ons, each merged in turn into what the last one left.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,7 +12,6 @@
 #include "merge_bench_documents.h"
 #include "model/policy_json.h"
 #include "policy/merge.h"
-#include "policy/merge_list.h"
 
 namespace devctl::bench {
 namespace {
@@ -61,7 +60,10 @@ void time_merge(benchmark::State& state, const Policy& base, const std::vector<P
         Policy merged = base;
         std::vector<Policy> consumed = addons;
         state.ResumeTiming();
-        merge_addons(merged, consumed);
+        for (Policy& addon : consumed) {
+            MergePath path;
+            merge_policy(merged, std::move(addon), path);
+        }
         benchmark::DoNotOptimize(merged);
         state.PauseTiming();
         { Policy release = std::move(merged); auto release_addons = std::move(consumed); }
@@ -117,9 +119,10 @@ const Policy& scene_policy() {
 
 void BM_MergeSceneIntoItself(benchmark::State& state) { time_merge(state, scene_policy(), {scene_policy()}); }
 
-// k add-ons of one new id each against a list of 2M ids.
+// k add-ons of one new id each against a list of 1M ids: after the first,
+// each costs a pass over the sorted list, not a sort of it.
 void BM_MergeAddonsIntoLongList(benchmark::State& state) {
-    const MergeRun run = long_list_run(2'000'000, static_cast<int>(state.range(0)));
+    const MergeRun run = long_list_run(1'000'000, static_cast<int>(state.range(0)));
     time_merge(state, run.base, run.addons);
 }
 
@@ -131,43 +134,11 @@ void BM_MergeRepeatedName(benchmark::State& state) {
     time_merge(state, run.base, run.addons);
 }
 
-// k add-ons of one variable each against a module of N variables.
-void BM_MergeTinyAddonsIntoWideModule(benchmark::State& state) {
-    const MergeRun run = wide_module_run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+// 100 base path variables named "x", one add-on "x" of 20,000 paths given
+// 100 times, its paths sorted (0) or shuffled (1).
+void BM_MergeRepeatedAddon(benchmark::State& state) {
+    const MergeRun run = repeated_addon_run(100, 20'000, 100, state.range(0) != 0);
     time_merge(state, run.base, run.addons);
-}
-
-const Policy& long_list_policy() {
-    static const Policy p = make_merge_documents().base;
-    return p;
-}
-
-void collect_rules(const ModuleMap& modules, std::vector<std::vector<PolicyRule>>& out) {
-    for (const ModuleEntry& entry : modules) {
-        out.push_back(entry.module.rules);
-        collect_rules(entry.module.modules, out);
-    }
-}
-
-// The rule lists alone, each merged with itself: the scene document's many
-// short lists, or the four lists of 6000 rules of the 20 MB base.
-void BM_MergeRules(benchmark::State& state, const Policy& (*source)()) {
-    std::vector<std::vector<PolicyRule>> lists;
-    collect_rules(source().modules, lists);
-    size_t rules = 0;
-    for (const auto& list : lists) rules += list.size();
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<std::vector<PolicyRule>> base = lists, add = lists;
-        state.ResumeTiming();
-        for (size_t i = 0; i < base.size(); ++i) merge_rules(base[i], std::move(add[i]));
-        benchmark::DoNotOptimize(base);
-        state.PauseTiming();
-        { auto release = std::move(base), release_add = std::move(add); }
-        state.ResumeTiming();
-    }
-    state.counters["lists"] = static_cast<double>(lists.size());
-    state.counters["rules"] = static_cast<double>(rules);
 }
 
 BENCHMARK(BM_ReadBoth)->Unit(benchmark::kMillisecond);
@@ -176,11 +147,9 @@ BENCHMARK(BM_MergeScaling)->Arg(12)->Arg(25)->Arg(50)->Arg(100)->Complexity(benc
 BENCHMARK(BM_SerializeMerged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeSceneIntoItself)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeAddonsIntoLongList)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeAddonsIntoLongList)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeRepeatedName)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeTinyAddonsIntoWideModule)->Args({100'000, 1})->Args({100'000, 40})->Args({100'000, 400})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MergeRules, scene, scene_policy)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MergeRules, long_lists, long_list_policy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeRepeatedAddon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace devctl::bench

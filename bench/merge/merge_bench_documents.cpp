@@ -114,17 +114,16 @@ MergeRun repeated_name_run(int base_variables, int uids) {
     return run;
 }
 
-MergeRun wide_module_run(int base_variables, int addons) {
-    std::vector<Variable> variables;
-    for (int i = 0; i < base_variables; ++i)
-        variables.push_back(variable<VariableKind::Uid>("v" + std::to_string(i), std::vector{i}));
-    MergeRun run{one_module_policy("base", std::move(variables)), {}};
+MergeRun repeated_addon_run(int base_variables, int paths, int addons, bool shuffle) {
     std::mt19937 random(7);
-    for (int i = 0; i < addons; ++i) {
-        const int named = static_cast<int>(random() % static_cast<unsigned>(base_variables));
-        run.addons.push_back(
-            one_module_policy("addon", {variable<VariableKind::Uid>("v" + std::to_string(named), std::vector{-i})}));
-    }
+    auto path = [](int i) { return "/srv/p" + std::to_string(i); };
+    std::vector<Variable> base;
+    for (int v = 0; v < base_variables; ++v)
+        base.push_back(variable<VariableKind::Path>("x", range<std::string>(v * 200, 200, path, random, false)));
+    MergeRun run{one_module_policy("base", std::move(base)), {}};
+    const Policy addon = one_module_policy(
+        "addon", {variable<VariableKind::Path>("x", range<std::string>(paths, paths, path, random, shuffle))});
+    run.addons.assign(static_cast<size_t>(addons), addon);
     return run;
 }
 

@@ -28,7 +28,8 @@ MergeRun long_list_run(int base_uids, int addons);
 // base_variables Bool variables all named "x", and one add-on whose uid
 // variable "x" of uids ids each of them names and none can take.
 MergeRun repeated_name_run(int base_variables, int uids);
-// base_variables uid variables of one id each; each add-on names one of them.
-MergeRun wide_module_run(int base_variables, int addons);
+// base_variables path variables all named "x" of 200 paths each, and addons
+// copies of one add-on whose "x" holds paths new paths, sorted or shuffled.
+MergeRun repeated_addon_run(int base_variables, int paths, int addons, bool shuffle);
 
 }  // namespace devctl::bench

@@ -1,7 +1,6 @@
 #pragma once
 // Folding add-on policies into a scene policy file: the file-level command
 // and the in-memory overlay of one policy on another.
-#include <span>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,6 @@ std::string to_string(const MergeLocation& location);
 // elements are moved, not copied); pass a copy to keep it. path is empty
 // before and after the call. None of this can fail.
 void merge_policy(Policy& base, Policy&& add, MergePath& path);
-
-// Overlays each add-on on base in turn, consuming them: the same result and
-// the same warnings as one merge_policy call per add-on.
-void merge_addons(Policy& base, std::span<Policy> addons);
 
 // Merges two values of one kind, consuming add; false (and nothing changed)
 // when the kinds differ. Device classes of different sub-kinds count as

@@ -39,7 +39,10 @@ Status merge_policy_files(std::string base_on, std::vector<std::string> to_add, 
         addons.push_back(std::move(*addon));
     }
 
-    merge_addons(merged, addons);
+    for (Policy& addon : addons) {
+        MergePath path;
+        merge_policy(merged, std::move(addon), path);
+    }
 
     // Serialising cannot fail; past max_size nothing more is written, and
     // the replacement is abandoned.

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "merge_builders.h"
 #include "model/policy_json.h"
 #include "policy/merge.h"
 
@@ -106,6 +107,42 @@ TEST_F(MergeFilesTest, BaseMayBeTheOutput) {
     EXPECT_EQ(policy->scene, "second");
     EXPECT_EQ(std::get<0>(policy->modules.at(0).module.variables.at(0).value.value),
               (std::vector<int32_t>{1, 3, 5, 7}));
+}
+
+// Add-ons merged in one run give the bytes of one run per add-on, where each
+// run reads back the lists the last one sorted: u and m's rules are touched
+// by both add-ons, w (empty in the add-on) by the second only, v and module n
+// by none, and only the second add-on's first u counts.
+TEST_F(MergeFilesTest, AddonsMergedTogetherMatchOneAtATime) {
+    using namespace test;
+    const Policy base = policy(
+        "s", {{"m", module("t",
+                           {uid_var("u", {5, 1, 5}), uid_var("v", {3, 3, 1}), uid_var("w", {2, 2}), uid_var("u", {7})},
+                           {rule("b", "/x"), rule("a", "/x"), rule("b", "/x")})},
+              {"n", module("t", {uid_var("u", {9, 9})}, {rule("b", "/x"), rule("a", "/x")})}});
+    const Module first = module("t", {uid_var("u", {4, 1})});
+    const Module second = module("t", {uid_var("u", {0, 4}), uid_var("w", {}), uid_var("u", {99})}, {rule("a", "/x")});
+    const std::string scene = put("scene.json", serialize_policy(base));
+    const std::string a1 = put("a1.json", serialize_policy(policy("a1", {{"m", first}})));
+    const std::string a2 = put("a2.json", serialize_policy(policy("a2", {{"m", second}})));
+    ASSERT_TRUE(merge_policy_files(scene, {a1, a2}, path("together.json")));
+    ASSERT_TRUE(merge_policy_files(scene, {a1}, path("first.json")));
+    ASSERT_TRUE(merge_policy_files(path("first.json"), {a2}, path("second.json")));
+    const std::string together = slurp(path("together.json"));
+    EXPECT_EQ(together, slurp(path("second.json")));
+
+    auto out = deserialize_policy(together);
+    ASSERT_TRUE(out) << to_string(out.error());
+    const Module& m = out->modules[0].module;
+    EXPECT_EQ(std::get<0>(m.variables[0].value.value), (std::vector<int32_t>{0, 1, 4, 5}));
+    EXPECT_EQ(std::get<0>(m.variables[1].value.value), (std::vector<int32_t>{3, 3, 1}));
+    EXPECT_EQ(std::get<0>(m.variables[2].value.value), (std::vector<int32_t>{2}));
+    EXPECT_EQ(std::get<0>(m.variables[3].value.value), (std::vector<int32_t>{0, 1, 4, 7}));
+    ASSERT_EQ(m.rules.size(), 2u);
+    EXPECT_EQ(m.rules[0].name, "a");
+    const Module& n = out->modules[1].module;
+    EXPECT_EQ(std::get<0>(n.variables[0].value.value), (std::vector<int32_t>{9, 9}));
+    EXPECT_EQ(n.rules[0].name, "b");
 }
 
 // A write that fails part-way (here: the file size limit) must not damage

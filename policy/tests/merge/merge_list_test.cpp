@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
+#include <random>
 
 #include "merge_builders.h"
-#include "model/order.h"
 #include "policy/merge_list.h"
 
 namespace devctl {
@@ -34,6 +33,7 @@ TEST(MergeListTest, Integers) {
         {"single element", {7}, {}, {7}},
         {"signed order", {0, INT_MAX}, {INT_MIN, -1}, {INT_MIN, -1, 0, INT_MAX}},
         {"add duplicates base", {4, 2}, {2, 4}, {2, 4}},
+        {"sorted base, unsorted add on both sides of it", {1, 4, 6}, {9, 4, 0, 5, 0}, {0, 1, 4, 5, 6, 9}},
     };
     for (const auto& c : cases) EXPECT_EQ(merged(c.base, c.add), c.expected) << c.what;
 }
@@ -105,7 +105,7 @@ TEST(MergeListTest, NetcardKeepsSameNameWithDifferentType) {
 
 TEST(MergeListTest, RulesSortAndDropOnlyWhollyEqualRules) {
     std::vector<PolicyRule> base{rule("b", "/x"), rule(std::nullopt, "/x"), rule("b", "/x")};
-    merge_rules(base, {rule("", "/x"), rule(std::nullopt, "/x", {"r", "w"}), rule("b", "/x")});
+    merge_list(base, {rule("", "/x"), rule(std::nullopt, "/x", {"r", "w"}), rule("b", "/x")});
     ASSERT_EQ(base.size(), 4u);
     EXPECT_EQ(base[0].name, std::nullopt);
     EXPECT_EQ(base[0].permission, (std::vector<std::string>{"r"}));
@@ -113,63 +113,6 @@ TEST(MergeListTest, RulesSortAndDropOnlyWhollyEqualRules) {
     EXPECT_EQ(base[1].permission, (std::vector<std::string>{"r", "w"}));
     EXPECT_EQ(base[2].name, "");  // an empty name is not the absent name
     EXPECT_EQ(base[3].name, "b");
-}
-
-// Rules that differ in one field by the bytes a key encoding gets wrong:
-// NUL and bytes from 0x80 up, prefixes, an absent or empty name, a NUL
-// against the end of a field, permission lists of different lengths.
-std::vector<PolicyRule> tricky_rules() {
-    using namespace std::string_literals;
-    const std::vector<std::string> texts{""s, "\0"s, "\0\0"s, "\0\1"s, "\1"s, "a"s, "a\0"s, "a\0b"s, "ab"s, "\x7f"s, "\x80"s, "\xff"s};
-    const std::vector<std::vector<std::string>> permissions{
-        {}, {""}, {"", ""}, {"\0"s}, {"r"}, {"r", ""}, {"r", "w"}, {"rw"}, {"r\0w"s}, {"\xff"}, {"r", "w", "x"}};
-    const std::vector<std::function<void(PolicyRule&, const std::string&)>> set_text{
-        [](PolicyRule& r, const std::string& t) { r.name = t; },
-        [](PolicyRule& r, const std::string& t) { r.operation = t; },
-        [](PolicyRule& r, const std::string& t) { r.object = t; },
-        [](PolicyRule& r, const std::string& t) { r.eval_func = t; },
-    };
-    std::vector<PolicyRule> rules{rule(std::nullopt, "/x")};
-    for (const auto& set : set_text)
-        for (const std::string& text : texts) set(rules.emplace_back(rule(std::nullopt, "/x")), text);
-    for (const auto& permission : permissions) rules.push_back(rule("", "/x", permission));
-    // A NUL at the end of one field against the start of the next.
-    PolicyRule left = rule(std::nullopt, "/x"), right = left;
-    left.user = "a";
-    left.subject = "\1";
-    right.user = "a\0"s;
-    right.subject = "";
-    rules.push_back(left);
-    rules.push_back(right);
-    return rules;
-}
-
-std::string key_of(const PolicyRule& rule) {
-    std::string key;
-    append_rule_key(key, rule);
-    return key;
-}
-
-TEST(MergeListTest, RuleKeysOrderExactlyLikeTheRuleOrder) {
-    const std::vector<PolicyRule> rules = tricky_rules();
-    for (size_t i = 0; i < rules.size(); ++i)
-        for (size_t j = 0; j < rules.size(); ++j) {
-            const std::string a = key_of(rules[i]), b = key_of(rules[j]);
-            EXPECT_EQ(a < b, policy_rule_less(rules[i], rules[j])) << i << " " << j;
-            EXPECT_EQ(a == b, policy_rule_eq(rules[i], rules[j])) << i << " " << j;
-        }
-
-    // A long merge (sorted by key) gives what sorting field by field gives.
-    std::vector<PolicyRule> base = rules;
-    base.insert(base.end(), rules.begin(), rules.begin() + 5);
-    std::vector<PolicyRule> add(rules.rbegin(), rules.rend());
-    std::vector<PolicyRule> expected = base;
-    expected.insert(expected.end(), add.begin(), add.end());
-    std::sort(expected.begin(), expected.end(), policy_rule_less);
-    expected.erase(std::unique(expected.begin(), expected.end(), policy_rule_eq), expected.end());
-    merge_rules(base, std::move(add));
-    ASSERT_EQ(base.size(), expected.size());
-    EXPECT_TRUE(std::equal(base.begin(), base.end(), expected.begin(), policy_rule_eq));
 }
 
 TEST(MergeListTest, ManyDuplicatesCollapse) {
@@ -181,6 +124,41 @@ TEST(MergeListTest, ManyDuplicatesCollapse) {
     merge_list(base, std::move(add));
     ASSERT_EQ(base.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(base[i], i);
+}
+
+// The union against its definition (append, sort the whole, keep the first
+// of each run of duplicates), on bases sorted as an earlier merge leaves
+// them or not, add-ons sorted or not, duplicates within and across both.
+template <class T, class Make>
+void check_against_definition(Make make) {
+    std::mt19937 random(7);
+    const auto less = MergeOrder<T>::less;
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<T> base(random() % 10), add(random() % 10);
+        for (T& x : base) x = make(random);
+        for (T& x : add) x = make(random);
+        if (random() % 2) base = merged(base, {});
+        if (random() % 2) std::sort(add.begin(), add.end(), less);
+        std::vector<T> expected = base;
+        expected.insert(expected.end(), add.begin(), add.end());
+        std::sort(expected.begin(), expected.end(), less);
+        expected.erase(std::unique(expected.begin(), expected.end(), MergeOrder<T>::same), expected.end());
+        ASSERT_EQ(merged(base, add), expected) << "round " << round;
+    }
+}
+
+TEST(MergeListTest, AgreesWithSortingTheWholeList) {
+    check_against_definition<int32_t>([](std::mt19937& r) { return static_cast<int32_t>(r() % 8) - 4; });
+    check_against_definition<std::string>([](std::mt19937& r) {
+        static const std::string texts[] = {"", "a", "ab", "b", "\xff"};
+        return texts[r() % 5];
+    });
+    // Entries that differ only in name: the one that sorts first stays,
+    // from the base or the add-on.
+    check_against_definition<Pvid>([](std::mt19937& r) {
+        static const std::optional<std::string> texts[] = {std::nullopt, "a", "b"};
+        return Pvid{static_cast<int32_t>(r() % 2), static_cast<uint32_t>(r() % 2), 2, texts[r() % 2], texts[r() % 3]};
+    });
 }
 
 }  // namespace

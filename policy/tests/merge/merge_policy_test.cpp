@@ -142,36 +142,6 @@ TEST(MergePolicyTest, SecondAddonMergesIntoTheFirstResult) {
     EXPECT_EQ(std::get<0>(out.modules[0].module.variables[0].value.value), (std::vector<int32_t>{1, 2, 3, 5}));
 }
 
-// Lists are sorted once after the last add-on: both u and m's rules are
-// touched by both add-ons, w (empty in the add-on) by the second only, v and
-// module n by none. The second add-on finds m's names the way a later add-on
-// does, and only its first u counts.
-TEST(MergePolicyTest, AddonsMergedTogetherMatchOneAtATime) {
-    const Policy base = policy(
-        "s", {{"m", module("t",
-                           {uid_var("u", {5, 1, 5}), uid_var("v", {3, 3, 1}), uid_var("w", {2, 2}), uid_var("u", {7})},
-                           {rule("b", "/x"), rule("a", "/x"), rule("b", "/x")})},
-              {"n", module("t", {uid_var("u", {9, 9})}, {rule("b", "/x"), rule("a", "/x")})}});
-    Module first = module("t", {uid_var("u", {4, 1})});
-    Module second = module("t", {uid_var("u", {0, 4}), uid_var("w", {}), uid_var("u", {99})}, {rule("a", "/x")});
-    std::vector<Policy> addons = {policy("a1", {{"m", first}}), policy("a2", {{"m", second}})};
-    const Policy one_at_a_time = merged(merged(base, addons[0]), addons[1]);
-
-    Policy together = base;
-    merge_addons(together, addons);
-    EXPECT_EQ(serialize_policy(together), serialize_policy(one_at_a_time));
-    const Module& m = together.modules[0].module;
-    EXPECT_EQ(std::get<0>(m.variables[0].value.value), (std::vector<int32_t>{0, 1, 4, 5}));
-    EXPECT_EQ(std::get<0>(m.variables[1].value.value), (std::vector<int32_t>{3, 3, 1}));
-    EXPECT_EQ(std::get<0>(m.variables[2].value.value), (std::vector<int32_t>{2}));
-    EXPECT_EQ(std::get<0>(m.variables[3].value.value), (std::vector<int32_t>{0, 1, 4, 7}));
-    ASSERT_EQ(m.rules.size(), 2u);
-    EXPECT_EQ(m.rules[0].name, "a");
-    const Module& n = together.modules[1].module;
-    EXPECT_EQ(std::get<0>(n.variables[0].value.value), (std::vector<int32_t>{9, 9}));
-    EXPECT_EQ(n.rules[0].name, "b");
-}
-
 struct KindCase {
     const char* what;
     VariableTypes base, add;
