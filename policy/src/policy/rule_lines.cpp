@@ -23,11 +23,17 @@ namespace {
 // A subject or object: "*" stays as it is, anything else gets a "$" before it.
 std::string_view operand_sigil(std::string_view text) { return text == "*" ? "" : "$"; }
 
-// The first occurrence of pattern in text at or after from, or npos. The C
-// library's search is linear in the text whatever the pattern holds, where a
-// plain find is not for a pattern of one repeated character.
+// The first occurrence of pattern (not empty) in text at or after from, or
+// npos. The C library's search is linear in the text whatever the pattern
+// holds, where a plain find is not for a pattern of one repeated character.
+// Placeholders often come close together: the first place that holds the
+// pattern's first byte is tried before a search is set up, at a cost of at
+// most the pattern's length once for each occurrence found.
 size_t find_from(std::string_view text, std::string_view pattern, size_t from) {
-    const void* at = ::memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
+    const size_t first = text.find(pattern[0], from);
+    if (first == std::string_view::npos || text.substr(first).starts_with(pattern)) return first;
+    const char* rest = text.data() + first + 1;
+    const void* at = ::memmem(rest, text.size() - first - 1, pattern.data(), pattern.size());
     return at == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(at) - text.data());
 }
 
