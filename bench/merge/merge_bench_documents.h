@@ -29,7 +29,7 @@ MergeRun long_list_run(int base_uids, int addons);
 // variable "x" of uids ids each of them names and none can take.
 MergeRun repeated_name_run(int base_variables, int uids);
 // base_variables path variables all named "x" of 200 paths each, and addons
-// copies of one add-on whose "x" holds paths new paths, sorted or shuffled.
+// copies of one add-on whose "x" holds that many new paths, sorted or shuffled.
 MergeRun repeated_addon_run(int base_variables, int paths, int addons, bool shuffle);
 
 }  // namespace devctl::bench
