@@ -11,6 +11,7 @@ std::vector<FuncPlaceholder> collect_func_variables(const Module& module) {
     for (const Variable& variable : module.variables) {
         if (variable.value.kind() != VariableKind::Func) continue;
         const StringList& values = std::get<kind_index<VariableKind::Func>>(variable.value.value);
+        // Appended rather than "\"" + text: g++ 12 at -O3 warns falsely on that form.
         std::string replacement(1, '"');
         replacement.append(join_texts(values, ",")).push_back('"');
         placeholders.push_back({"@@" + variable.name + "@@", std::move(replacement)});

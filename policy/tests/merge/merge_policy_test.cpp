@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "merge_builders.h"
-#include "model/policy_json.h"
 #include "policy/merge.h"
 
 namespace devctl {
